@@ -1,5 +1,6 @@
 #include "Tdm.h"
 
+#include "platform/Platform.h"
 #include "settings/IniFile.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ QString Tdm::connectionName() const {
 bool Tdm::configure(QSqlDatabase &db, QString *error) const {
     switch (m_settings.backend) {
     case DbSettings::Backend::LocalFile:
+        // Tokens live in the file: created owner-only, and SQLite gives its -wal and -shm the same mode.
+        Platform::createOwnerOnlyFile(localDatabaseFile());
         db.setDatabaseName(localDatabaseFile());
         // Desk, service and import write at the same time: wait for each other instead of failing.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));

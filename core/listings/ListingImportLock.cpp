@@ -2,10 +2,12 @@
 
 #include "app/AppContext.h"
 #include "import/ImportBatch.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QUuid>
@@ -25,12 +27,22 @@ QString hostOf(const QString &owner) {
     return owner.section(u' ', 1, 1);
 }
 
+// "run-id host pid N machine M": a run of this computer whose process is gone let go by crashing.
+bool crashedHere(const QString &owner) {
+    static const QRegularExpression form(QStringLiteral("^\\S+ \\S+ pid (\\d+) machine (\\S+)$"));
+    const QRegularExpressionMatch m = form.match(owner);
+    const QString here = Platform::machineId();
+    return m.hasMatch() && !here.isEmpty() && m.captured(2) == here &&
+           !Platform::isProcessRunning(m.captured(1).toLongLong());
+}
+
 } // namespace
 
 ListingImportLock::ListingImportLock(AppContext &ctx, QString account, int staleAfterSeconds)
     : m_ctx(ctx), m_account(std::move(account)), m_staleAfterSeconds(staleAfterSeconds),
       m_owner(QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ' + QSysInfo::machineHostName() +
-              QStringLiteral(" pid ") + QString::number(QCoreApplication::applicationPid())) {}
+              QStringLiteral(" pid ") + QString::number(QCoreApplication::applicationPid()) +
+              QStringLiteral(" machine ") + Platform::machineId()) {}
 
 ListingImportLock::~ListingImportLock() {
     release();
@@ -82,7 +94,8 @@ ListingImportLock::Take ListingImportLock::take() {
         const QString owner = q.value(0).toString();
         const QString beat = q.value(1).toString();
         const QDateTime last = QDateTime::fromString(beat, Qt::ISODate);
-        const bool stale = !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > m_staleAfterSeconds;
+        const bool stale =
+            !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > m_staleAfterSeconds || crashedHere(owner);
         if (!stale) {
             m_holder = QStringLiteral("%1，最后活动于 %2")
                            .arg(hostOf(owner), last.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

@@ -8,7 +8,8 @@ class ImportBatch;
 // One listing import at a time per account, across programs and desks sharing the database: a row
 // of sor_tab_Params (command_name "SorvaneImport") names the run that holds the account and when
 // it last went on. A run that ended without letting go (a crash, a pulled cable) is taken over
-// once its row has not moved for staleAfterSeconds.
+// once its row has not moved for staleAfterSeconds, or at once when its process ran on this
+// computer and is gone.
 class ListingImportLock {
 public:
     enum class Take { Taken, TakenOver, Busy, Failed };

@@ -1,5 +1,7 @@
 #include "ProgramHome.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +9,8 @@
 
 ProgramHome::ProgramHome(const QString &dir) {
     if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
+        // It holds tokens: a folder made here is for its owner's eyes only.
+        Platform::makeOwnerOnlyPath(dir);
         m_dir = QDir(dir).absolutePath();
     }
 }

@@ -3,8 +3,11 @@
 #include "engine/EngineSettings.h"
 #include "import/ImportBatch.h"
 #include "listings/ListingImportLock.h"
+#include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QProcess>
 #include <QDomDocument>
 
 namespace {
@@ -165,23 +168,40 @@ TEST_P(PageImportTest, AListingIsStoredOnceWhateverAccountHasIt) {
 TEST_P(PageImportTest, OneImportAtATimePerAccount) {
     const QString stale = QDateTime::currentDateTimeUtc().addSecs(-700).toString(Qt::ISODate);
     const QString fresh = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate);
+    const QString here = Platform::machineId();
+    ASSERT_FALSE(here.isEmpty());
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    QProcess finished;
+    finished.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(finished.waitForStarted());
+    const QString gone = QString::number(finished.processId());
+    ASSERT_TRUE(finished.waitForFinished());
+    const QString elsewhere = QStringLiteral("other-run desk-7 pid %1 machine 0123456789abcdef").arg(gone);
     const struct {
         const char *name;
         QString heldSince; // empty: nobody holds shop1
+        QString owner;
         ListingImportLock::Take expected;
     } cases[] = {
-        {"free", {}, ListingImportLock::Take::Taken},
-        {"held", fresh, ListingImportLock::Take::Busy},
-        {"abandoned", stale, ListingImportLock::Take::TakenOver},
-        {"unreadable", QStringLiteral("yesterday"), ListingImportLock::Take::TakenOver},
+        {"free", {}, {}, ListingImportLock::Take::Taken},
+        {"held", fresh, QStringLiteral("other-run desk-7 pid 1"), ListingImportLock::Take::Busy},
+        {"abandoned", stale, QStringLiteral("other-run desk-7 pid 1"), ListingImportLock::Take::TakenOver},
+        {"unreadable", QStringLiteral("yesterday"), QStringLiteral("other-run desk-7 pid 1"),
+         ListingImportLock::Take::TakenOver},
+        {"held by a running program here", fresh, QStringLiteral("other-run desk-7 pid %1 machine %2").arg(alive, here),
+         ListingImportLock::Take::Busy},
+        {"left by a crash here", fresh, QStringLiteral("other-run desk-7 pid %1 machine %2").arg(gone, here),
+         ListingImportLock::Take::TakenOver},
+        // Its process ids mean nothing on this computer.
+        {"held on another computer", fresh, elsewhere, ListingImportLock::Take::Busy},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from sor_tab_Params"));
         if (!c.heldSince.isEmpty()) {
             exec(QStringLiteral("insert into sor_tab_Params(command_name,account_name,Param1,Param2) values"
-                                "('SorvaneImport','shop1','other-run desk-7 pid 1','%1')")
-                     .arg(c.heldSince));
+                                "('SorvaneImport','shop1','%1','%2')")
+                     .arg(c.owner, c.heldSince));
         }
         {
             ListingImportLock lock(*m_ctx, QStringLiteral("shop1"), 600);
@@ -192,6 +212,7 @@ TEST_P(PageImportTest, OneImportAtATimePerAccount) {
             if (c.expected == ListingImportLock::Take::Busy) {
                 EXPECT_TRUE(lock.holder().startsWith(QStringLiteral("desk-7"))) << lock.holder().toStdString();
             } else {
+                // A run of this very program holds it now.
                 ListingImportLock second(*m_ctx, QStringLiteral("shop1"), 600);
                 EXPECT_EQ(second.take(), ListingImportLock::Take::Busy);
             }

@@ -5,7 +5,10 @@
 #include "settings/IniFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -189,5 +192,37 @@ TEST(ProgramHome, CommandLineBeforeEnvironment) {
     EXPECT_EQ(ProgramHome::resolve({QStringLiteral("prog")}).dir(), b.home().dir());
     qunsetenv("SORVANE_HOME");
 }
+
+#ifndef Q_OS_WIN
+// The folder and database hold tokens: what Sorvane creates only its owner reads; a folder the
+// seller made keeps the mode the seller gave it.
+TEST(SecretsAtRest, CreatedOwnerOnly) {
+    const auto mode = [](const QString &path) {
+        return QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    };
+    QTemporaryDir outer;
+    const QString created = outer.filePath(QStringLiteral("new/Sorvane"));
+    const QString made = outer.filePath(QStringLiteral("made"));
+    ASSERT_TRUE(QDir().mkdir(made));
+    QFile::setPermissions(made, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    for (const QString &dir : {created, made}) {
+        SCOPED_TRACE(dir.toStdString());
+        AppContext ctx{ProgramHome(dir)};
+        QString error;
+        ASSERT_TRUE(StartDatabase(ctx, &error)) << error.toStdString();
+        QSqlQuery(ctx.dm().database()).exec(QStringLiteral("update sor_tab_users set psw='x'"));
+        for (const char *file : {"eBayDB.db", "eBayDB.db-wal", "eBayDB.db-shm"}) {
+            const QString path = ctx.dm().home().file(QLatin1String(file));
+            ASSERT_TRUE(QFileInfo::exists(path)) << file;
+            EXPECT_EQ(mode(path), QFile::Permissions()) << file;
+        }
+    }
+    EXPECT_EQ(mode(created), QFile::Permissions());
+    EXPECT_EQ(mode(outer.filePath(QStringLiteral("new"))), QFile::Permissions());
+    EXPECT_EQ(mode(made), QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+#endif
 
 } // namespace
