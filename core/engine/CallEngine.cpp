@@ -134,6 +134,12 @@ int CallEngine::executeOnce(const QString &key, bool *morePages) {
     *morePages = false;
     m_lastError.clear();
     const QString requestText = m_texts.BuildRequest(key);
+    if (requestText.isEmpty() && !m_texts.lastError().isEmpty()) {
+        // Not "nothing to send": the record may well be waiting. It counts as a failure.
+        m_lastError = m_texts.lastError();
+        m_log.append(QStringLiteral("%1：%2，没有发送。").arg(m_ctx.CurrentCallName, m_lastError));
+        return Refused;
+    }
     LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
     return sendRequest(requestText, key, morePages);
 }

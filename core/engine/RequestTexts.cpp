@@ -4,6 +4,7 @@
 #include "request/RequestBuilder.h"
 #include "engine/CallNames.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -40,7 +41,12 @@ void RequestTexts::setLookBackDays(const QString &callName, int days) {
     }
 }
 
-int RequestTexts::lookBackDays(const QString &call) const {
+int RequestTexts::lookBackDays(const QString &call) {
+    // A new account's first order download reaches back as far as the marketplace allows: its
+    // window, which also runs two days ahead, may span 30 days at most.
+    if (call == QLatin1String("GetSellerTransactions") && !hasStoredOrders()) {
+        return 27;
+    }
     if (m_lookBack.contains(call)) {
         return m_lookBack.value(call);
     }
@@ -48,6 +54,14 @@ int RequestTexts::lookBackDays(const QString &call) const {
         return 86;
     }
     return call == QLatin1String("GetBestOffers") ? 0 : 5;
+}
+
+bool RequestTexts::hasStoredOrders() {
+    QSqlQuery q(m_ctx.dm().database());
+    q.prepare(QStringLiteral("select 1 from sor_tab_GetSellerTransactions where account_name=:account"));
+    q.bindValue(QStringLiteral(":account"), m_ctx.CurrentAccount.account_name);
+    // When the database cannot tell, the usual short window is the safe guess.
+    return !q.exec() || q.next();
 }
 
 bool RequestTexts::keyIsValid(const QString &callName, const QString &key) {
@@ -81,6 +95,7 @@ void RequestTexts::ResolveCallSiteId(const QString &key) {
 }
 
 QString RequestTexts::BuildRequest(const QString &key) {
+    m_lastError.clear();
     const QString call = m_ctx.CurrentCallName;
     if (!keyIsValid(call, key)) {
         return {};
@@ -88,14 +103,16 @@ QString RequestTexts::BuildRequest(const QString &key) {
     ResolveCallSiteId(key);
     const qint64 record = key.trimmed().toLongLong();
     if (CallNames::isListingCall(call)) {
-        const QString text = m_itemRequest ? m_itemRequest(call, record) : QString();
-        QSqlQuery q(m_ctx.dm().database());
-        q.prepare(QStringLiteral("select account_name from sor_tab_items where localno=:key"));
-        q.bindValue(QStringLiteral(":key"), record);
-        if (!m_accountFixed && q.exec() && q.next()) {
-            m_ctx.CurrentAccount.account_name = q.value(0).toString();
+        if (!m_accountFixed) {
+            // Without the item's own account the request would go out with another account's token.
+            QSqlRecord row;
+            if (readRecord(call, record, &row, &m_lastError)) {
+                m_ctx.CurrentAccount.account_name = row.value(0).toString();
+            } else if (!m_lastError.isEmpty()) {
+                return {};
+            }
         }
-        return text;
+        return m_itemRequest ? m_itemRequest(call, record) : QString();
     }
     if (CallNames::isPagedDownload(call)) {
         return pagedDownload(call);
@@ -182,42 +199,76 @@ QString RequestTexts::pagedDownload(const QString &call) {
            QStringLiteral("</PageNumber></Pagination></GetBestOffersRequest>");
 }
 
-QString RequestTexts::perRecordAction(const QString &call, qint64 key) {
-    QString sql;
+QString RequestTexts::recordQuery(const QString &call) {
+    if (CallNames::isListingCall(call)) {
+        return QStringLiteral("select account_name from sor_tab_items where localno=:key");
+    }
     if (call == QLatin1String("CompleteSale")) {
-        sql = QStringLiteral("select ItemID,TransactionID,ShipmentTrackingNumber,ShippingCarrierUsed,account_name "
-                             "from sor_tab_GetSellerTransactions where LocalNo=:key");
-    } else if (call == QLatin1String("LeaveFeedback")) {
-        sql = QStringLiteral(
+        return QStringLiteral("select ItemID,TransactionID,ShipmentTrackingNumber,ShippingCarrierUsed,account_name "
+                              "from sor_tab_GetSellerTransactions where LocalNo=:key");
+    }
+    if (call == QLatin1String("LeaveFeedback")) {
+        return QStringLiteral(
             "select ItemID,UserID,TransactionID,account_name from sor_tab_GetSellerTransactions where LocalNo=:key");
-    } else if (call == QLatin1String("GetItem") || call == QLatin1String("EndItem") ||
-               call == QLatin1String("EndFixedPriceItem")) {
-        sql = QStringLiteral("select eBayItemID,account_name from sor_tab_items where localno=:key");
-    } else if (call == QLatin1String("AddMemberMessageRTQ")) {
-        sql = QStringLiteral("select ItemID,Body,MessageID,SenderID,account_name from sor_tab_ReplyMessages "
-                             "where MessageStatus='NoSend' and LocalNo=:key");
-    } else if (call == QLatin1String("AddDisputeResponse")) {
-        sql = QStringLiteral(
+    }
+    if (call == QLatin1String("GetItem") || call == QLatin1String("EndItem") ||
+        call == QLatin1String("EndFixedPriceItem")) {
+        return QStringLiteral("select eBayItemID,account_name from sor_tab_items where localno=:key");
+    }
+    if (call == QLatin1String("AddMemberMessageRTQ")) {
+        return QStringLiteral("select ItemID,Body,MessageID,SenderID,account_name from sor_tab_ReplyMessages "
+                              "where MessageStatus='NoSend' and LocalNo=:key");
+    }
+    if (call == QLatin1String("AddDisputeResponse")) {
+        return QStringLiteral(
             "select DisputeID,DisputeActivity,ShipmentTrackNumber,ShippingCarrierUsed,ShippingTime,"
             "MessageText,account_name from sor_tab_GetDispute_Reply where Status='NoSend' and LocalNo=:key");
-    } else if (call == QLatin1String("GetFeedback")) {
-        sql = QStringLiteral(
+    }
+    if (call == QLatin1String("GetFeedback")) {
+        return QStringLiteral(
             "select ItemID,TransactionID,account_name from sor_tab_GetSellerTransactions where LocalNo=:key");
-    } else if (call == QLatin1String("AddMemberMessageAAQToPartner")) {
-        sql = QStringLiteral(
+    }
+    if (call == QLatin1String("AddMemberMessageAAQToPartner")) {
+        return QStringLiteral(
             "select ItemID,Body,RecipientID,Subject,account_name from sor_tab_NewMessages where LocalNo=:key");
-    } else {
-        sql = QStringLiteral("select BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,SellerResponse,account_name "
-                             "from sor_tab_GetBestOffers where LocalNo=:key");
+    }
+    if (call == QLatin1String("RespondToBestOffer")) {
+        return QStringLiteral("select BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,SellerResponse,account_name "
+                              "from sor_tab_GetBestOffers where LocalNo=:key");
+    }
+    return {};
+}
+
+bool RequestTexts::readRecord(const QString &call, qint64 key, QSqlRecord *record, QString *error) {
+    const QString sql = recordQuery(call);
+    if (sql.isEmpty()) {
+        return false;
     }
     QSqlQuery q(m_ctx.dm().database());
-    q.prepare(sql);
+    const bool prepared = q.prepare(sql);
     q.bindValue(QStringLiteral(":key"), key);
-    RecordValues v;
-    if (q.exec() && q.next()) {
-        v.found = true;
-        v.record = q.record();
+    if (!prepared || !q.exec()) {
+        *error = QStringLiteral("读取记录 %1 失败：%2").arg(key).arg(q.lastError().text());
+        return false;
     }
+    if (!q.next()) {
+        return false;
+    }
+    *record = q.record();
+    return true;
+}
+
+QString RequestTexts::recordAccount(const QString &call, qint64 key, QString *error) {
+    QSqlRecord record;
+    if (!readRecord(call, key, &record, error)) {
+        return {};
+    }
+    return record.value(QStringLiteral("account_name")).toString();
+}
+
+QString RequestTexts::perRecordAction(const QString &call, qint64 key) {
+    RecordValues v;
+    v.found = readRecord(call, key, &v.record, &m_lastError);
     // A record that is not there (or an answer already sent) leaves nothing to send.
     if (!v.found) {
         return {};

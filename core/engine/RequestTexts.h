@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,13 @@ public:
     // The key must name a record (an integer) for calls that act on one.
     static bool keyIsValid(const QString &callName, const QString &key);
 
+    // The account a listing or per-record call's record belongs to: empty when there is no such
+    // record, and error set when the database could not tell.
+    QString recordAccount(const QString &call, qint64 key, QString *error);
+    // Why the last BuildRequest could not read what it needed; empty when an empty request just
+    // means nothing to send.
+    QString lastError() const { return m_lastError; }
+
     // The date sent as lower bound and the page asked for by the last paged download.
     QString Param1() const { return m_param1; }
     QString Param2() const { return m_param2; }
@@ -42,7 +50,10 @@ private:
     QString pagedDownload(const QString &call);
     QString perRecordAction(const QString &call, qint64 key);
     QString fixedRequest(const QString &call, const QString &key);
-    int lookBackDays(const QString &call) const;
+    int lookBackDays(const QString &call);
+    bool hasStoredOrders();
+    static QString recordQuery(const QString &call);
+    bool readRecord(const QString &call, qint64 key, QSqlRecord *record, QString *error);
 
     AppContext &m_ctx;
     Prompter &m_prompter;
@@ -53,4 +64,5 @@ private:
     QHash<QString, int> m_lookBack;
     QString m_param1;
     QString m_param2;
+    QString m_lastError;
 };

@@ -157,6 +157,37 @@ TEST_F(CallEngineTest, ResultOfEveryKindOfAnswer) {
                                                       "failed.")});
 }
 
+// The record's row could not be read: that is a failure to report, not "nothing to send", and
+// no request leaves with another record's account.
+TEST_F(CallEngineTest, ARecordTheDatabaseCannotReadIsAFailure) {
+    start();
+    exec(QStringLiteral("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,account_name) "
+                        "values(50,'B1','110000000001','Accept','huaxia')"));
+    exec(QStringLiteral("insert into sor_tab_ReplyMessages(LocalNo,ItemID,Body,MessageID,SenderID,MessageStatus,"
+                        "account_name) values(30,'110000000001','Yes','M9','buyer1','NoSend','huaxia')"));
+    exec(QStringLiteral("insert into sor_tab_items(LocalNo,account_name,Site,Title) values(7,'huaxia','US','Jeans')"));
+    const struct {
+        const char *call;
+        const char *key;
+        const char *breakIt;
+    } cases[] = {
+        {"RespondToBestOffer", "50", "alter table sor_tab_GetBestOffers rename column SellerResponse to gone"},
+        {"AddMemberMessageRTQ", "30", "alter table sor_tab_ReplyMessages rename column Body to gone"},
+        {"AddItem", "7", "alter table sor_tab_items rename column account_name to gone"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        exec(QString::fromUtf8(c.breakIt));
+        m_log.lines.clear();
+        const int before = int(m_sim.journal(QString()).size());
+        EXPECT_EQ(call(QString::fromUtf8(c.call), QString::fromUtf8(c.key)), CallEngine::Refused);
+        EXPECT_EQ(m_sim.journal(QString()).size(), before);
+        ASSERT_EQ(m_log.lines.size(), 1);
+        EXPECT_TRUE(m_log.lines[0].contains(QStringLiteral("no such column"))) << m_log.lines[0].toStdString();
+        EXPECT_FALSE(m_engine->lastError().isEmpty());
+    }
+}
+
 TEST_F(CallEngineTest, DownloadFollowsPagesAndReportsItsWorstPage) {
     start(120);
     ASSERT_EQ(call(QStringLiteral("GetSellerTransactions"), QStringLiteral("-1")), CallEngine::Done)

@@ -198,6 +198,28 @@ TEST_F(RequestTextsTest, EveryCallOfItsFamily) {
     }
 }
 
+// A new account's first order download reaches back 27 days; its window then spans under 30.
+TEST_F(RequestTextsTest, FirstOrderDownloadLooksBackAsFarAsAllowed) {
+    exec("insert into sor_tab_eBayAccounts(account_name,token) values('newshop','T2')");
+    const struct {
+        const char *call;
+        const char *account;
+        const char *from;
+    } cases[] = {
+        {"GetSellerTransactions", "newshop", "<ModTimeFrom>2024-02-12T01:01:01.000Z</ModTimeFrom>"},
+        {"GetSellerTransactions", "shop1", "<ModTimeFrom>2024-03-05T01:01:01.000Z</ModTimeFrom>"},
+        {"GetUserDisputes", "newshop", "<ModTimeFrom>2024-03-05T01:01:01.000Z</ModTimeFrom>"},
+    };
+    for (const auto &c : cases) {
+        RequestTexts texts(*m_ctx, m_prompter);
+        texts.setAccountChoice(QString::fromUtf8(c.account));
+        texts.setClock([] { return QDateTime(QDate(2024, 3, 10), QTime(23, 30)); });
+        m_ctx->CurrentCallName = QString::fromUtf8(c.call);
+        EXPECT_TRUE(texts.BuildRequest(QStringLiteral("-1")).contains(QString::fromUtf8(c.from)))
+            << c.call << " " << c.account;
+    }
+}
+
 TEST_F(RequestTextsTest, DownloadsNeedOneAccount) {
     RequestTexts texts(*m_ctx, m_prompter);
     texts.setAccountChoice(QStringLiteral(" 所有帐号 "));
