@@ -60,6 +60,10 @@ protected:
 };
 
 TEST_F(CommandQueueTest, OneCommandPerCallAndAccount) {
+    // An account with orders stored: its first download is behind it.
+    ASSERT_TRUE(QSqlQuery(m_ctx->dm().database())
+                    .exec(QStringLiteral("insert into sor_tab_GetSellerTransactions(ItemID,TransactionID,account_name) "
+                                         "values('1','2','huaxia')")));
     ASSERT_TRUE(m_queue->EnqueueCommand(QStringLiteral("-1")));
     ASSERT_TRUE(m_queue->EnqueueCommand(QStringLiteral("-1")));
     EXPECT_EQ(rows("select count(*) from sor_tab_commands"), 1);
