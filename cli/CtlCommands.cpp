@@ -15,8 +15,19 @@
 namespace {
 
 // Options that take a value; they are read where they are needed.
-const QStringList ValueOptions{QStringLiteral("--home"),    QStringLiteral("--account"), QStringLiteral("--env"),
-                               QStringLiteral("--site-id"), QStringLiteral("--from"),    QStringLiteral("--to")};
+const QStringList ValueOptions{QStringLiteral("--home"),           QStringLiteral("--account"), QStringLiteral("--env"),
+                               QStringLiteral("--site-id"),        QStringLiteral("--from"),    QStringLiteral("--to"),
+                               QStringLiteral("--paypal-api-user")};
+const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
+const QStringList Verbs{
+    QStringLiteral("init"),           QStringLiteral("schema-sql"),      QStringLiteral("build-request"),
+    QStringLiteral("call"),           QStringLiteral("import-listings"), QStringLiteral("account-add"),
+    QStringLiteral("import-response")};
+
+// "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
+bool looksLikeOption(const QString &a) {
+    return a.startsWith(QLatin1String("--")) || (a.size() > 1 && a[0] == u'-' && a[1].isLetter());
+}
 
 QString optionValue(const QStringList &arguments, const QString &option, const QString &fallback = {}) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -39,16 +50,32 @@ QStringList verbArguments(const QStringList &arguments, QString *verb) {
             ++i;
             continue;
         }
-        if (a.startsWith(QLatin1String("--")) && ValueOptions.contains(a.section(u'=', 0, 0))) {
+        if (looksLikeOption(a)) {
             continue;
         }
-        if (verb->isEmpty() && !a.startsWith(QLatin1String("--"))) {
+        if (verb->isEmpty()) {
             *verb = a;
             continue;
         }
         rest << a;
     }
     return rest;
+}
+
+// An option sorvanectl does not know, or one without its value; empty when all are fine.
+QString badOption(const QStringList &arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (ValueOptions.contains(a)) {
+            if (i + 1 >= arguments.size()) {
+                return QStringLiteral("option %1 needs a value").arg(a);
+            }
+            ++i;
+        } else if (looksLikeOption(a) && !ValueOptions.contains(a.section(u'=', 0, 0)) && !HelpWords.contains(a)) {
+            return QStringLiteral("unknown option: %1").arg(a);
+        }
+    }
+    return {};
 }
 
 class StreamLog : public RunLog {
@@ -108,11 +135,91 @@ struct EngineRun {
     std::unique_ptr<CallEngine> engine;
 };
 
+// Says why nothing is sent when the call or its key cannot be made.
+bool callCanBeMade(const QString &callName, const QString &key, QTextStream &err) {
+    if (!CallNames::isEngineCall(callName)) {
+        err << "unknown call: " << callName
+            << "; nothing was sent (known: listing calls, downloads, actions on a record, reference calls)\n";
+        return false;
+    }
+    if (!RequestTexts::keyIsValid(callName, key)) {
+        err << "not a record number: " << key << "; nothing was sent\n";
+        return false;
+    }
+    return true;
+}
+
+// --account chooses the account of the call: 0, or the exit code of a refusal.
+int chooseAccount(EngineRun &run, const QStringList &arguments, const QString &callName, const QString &key,
+                  QTextStream &err) {
+    const QString account = optionValue(arguments, QStringLiteral("--account")).trimmed();
+    const bool onRecord = CallNames::isListingCall(callName) || CallNames::isPerRecordAction(callName);
+    if (account.isEmpty()) {
+        if (onRecord) {
+            return 0;
+        }
+        err << callName << " needs --account NAME; nothing was sent\n";
+        return 2;
+    }
+    QString error;
+    if (!AccountStore(run.ctx.dm().database()).exists(account, &error)) {
+        err << (error.isEmpty() ? QStringLiteral("no such account: %1").arg(account) : error) << "; nothing was sent\n";
+        return 1;
+    }
+    if (onRecord) {
+        // A record is sent with its own account's token, never another's.
+        const QString owner = run.engine->requestTexts().recordAccount(callName, key.trimmed().toLongLong(), &error);
+        if (!error.isEmpty()) {
+            err << error << "; nothing was sent\n";
+            return 1;
+        }
+        if (!owner.isEmpty() && owner != account) {
+            err << "record " << key << " belongs to account " << owner << ", not " << account << "; nothing was sent\n";
+            return 1;
+        }
+        return 0;
+    }
+    run.ctx.CurrentAccount.account_name = account;
+    return 0;
+}
+
 } // namespace
 
 int CtlCommands::run(const QStringList &arguments) {
     QString verb;
     const QStringList rest = verbArguments(arguments, &verb);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (HelpWords.contains(arguments[i]) && (arguments[i] != QLatin1String("help") || arguments[i] == verb)) {
+            usage(m_out);
+            return 0;
+        }
+    }
+    const QString bad = badOption(arguments);
+    if (!bad.isEmpty()) {
+        m_err << bad << "\nsee sorvanectl --help\n";
+        return 2;
+    }
+    if (verb.isEmpty()) {
+        return usage(m_err);
+    }
+    if (!Verbs.contains(verb)) {
+        m_err << "unknown verb: " << verb << "\nsee sorvanectl --help\n";
+        return 2;
+    }
+    const QString environment = optionValue(arguments, QStringLiteral("--env"), QStringLiteral("EBAY"));
+    if (environment.compare(QLatin1String("EBAY"), Qt::CaseInsensitive) != 0 &&
+        environment.compare(QLatin1String("TEST"), Qt::CaseInsensitive) != 0) {
+        m_err << "unknown environment: " << environment << " (EBAY or TEST)\n";
+        return 2;
+    }
+    if (verb == QLatin1String("schema-sql")) {
+        return schemaSql(rest);
+    }
+    const QString problem = StartupSettingsProblem(ProgramHome::resolve(arguments));
+    if (!problem.isEmpty()) {
+        m_err << "settings: " << problem << '\n';
+        return 1;
+    }
     if (verb == QLatin1String("init")) {
         return init(arguments);
     }
@@ -123,42 +230,43 @@ int CtlCommands::run(const QStringList &arguments) {
         return call(arguments, rest);
     }
     if (verb == QLatin1String("import-listings")) {
-        return ImportListingsCommand(
-            ProgramHome::resolve(arguments), optionValue(arguments, QStringLiteral("--account")),
-            optionValue(arguments, QStringLiteral("--from")), optionValue(arguments, QStringLiteral("--to")), m_out,
-            m_err, optionValue(arguments, QStringLiteral("--env"), QStringLiteral("EBAY")));
+        return ImportListingsCommand(ProgramHome::resolve(arguments),
+                                     optionValue(arguments, QStringLiteral("--account")),
+                                     optionValue(arguments, QStringLiteral("--from")),
+                                     optionValue(arguments, QStringLiteral("--to")), m_out, m_err, environment);
     }
     if (verb == QLatin1String("account-add")) {
         return accountAdd(arguments, rest);
     }
-    if (verb == QLatin1String("import-response")) {
-        if (rest.size() != 2) {
-            return usage();
-        }
-        return ImportResponseFile(
-            ProgramHome::resolve(arguments), rest[0], rest[1], optionValue(arguments, QStringLiteral("--account")),
-            optionValue(arguments, QStringLiteral("--site-id"), QStringLiteral("0")), m_out, m_err);
+    // import-response
+    if (rest.size() != 2) {
+        return usage(m_err);
     }
-    if (verb == QLatin1String("schema-sql")) {
-        return schemaSql(rest);
-    }
-    return usage();
+    return ImportResponseFile(ProgramHome::resolve(arguments), rest[0], rest[1],
+                              optionValue(arguments, QStringLiteral("--account")),
+                              optionValue(arguments, QStringLiteral("--site-id"), QStringLiteral("0")), m_out, m_err);
 }
 
-int CtlCommands::usage() {
-    m_err << "usage: sorvanectl [--home DIR] VERB\n"
-             "  init                  create or upgrade the database and print the schema version\n"
-             "  schema-sql DIALECT    print the schema script (sqlite, postgresql, sqlserver)\n"
-             "  build-request CALL KEY [--account NAME] [--site-id N]\n"
-             "                        print the request the engine would send, without the token\n"
-             "  call CALL KEY [--account NAME] [--site-id N] [--env EBAY|TEST]\n"
-             "                        make the call and print its log lines and result\n"
-             "  import-listings --account NAME --from YYYY-MM-DD --to YYYY-MM-DD\n"
-             "                        store the account's live listings started in those days as items\n"
-             "  account-add NAME [PAYPAL_EMAIL]\n"
-             "                        store a seller account; its token is read from standard input\n"
-             "  import-response CALL FILE --account NAME [--site-id N]\n"
-             "                        import an answer saved earlier\n";
+int CtlCommands::usage(QTextStream &to) {
+    to << "usage: sorvanectl [--home DIR] VERB [ARGUMENTS] [OPTIONS]\n"
+          "  init                  create or upgrade the database and print the schema version\n"
+          "  schema-sql DIALECT    print the schema script (sqlite, postgresql, sqlserver)\n"
+          "  build-request CALL KEY [--account NAME] [--site-id N]\n"
+          "                        print the request the engine would send, without the token\n"
+          "  call CALL KEY [--account NAME] [--site-id N] [--env EBAY|TEST]\n"
+          "                        make the call and print its log lines and result; downloads and\n"
+          "                        reference calls need --account, calls on a record (KEY) use the\n"
+          "                        record's own account\n"
+          "  import-listings --account NAME --from YYYY-MM-DD --to YYYY-MM-DD [--env EBAY|TEST]\n"
+          "                        store the account's live listings started in those days as items\n"
+          "  account-add NAME [PAYPAL_EMAIL] [--paypal-api-user USER]\n"
+          "                        store a seller account; its token is the first line of standard\n"
+          "                        input; with --paypal-api-user the next two lines are the PayPal API\n"
+          "                        password and signature\n"
+          "  import-response CALL FILE --account NAME [--site-id N]\n"
+          "                        import an answer saved earlier\n"
+          "  help, --help, -h      print this text\n"
+          "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;
 }
 
@@ -177,7 +285,10 @@ int CtlCommands::init(const QStringList &arguments) {
 }
 
 int CtlCommands::schemaSql(const QStringList &rest) {
-    const QString name = rest.value(0).toLower();
+    if (rest.size() != 1) {
+        return usage(m_err);
+    }
+    const QString name = rest[0].toLower();
     SqlDialect::Kind kind;
     if (name == QLatin1String("sqlite")) {
         kind = SqlDialect::Kind::Sqlite;
@@ -186,7 +297,8 @@ int CtlCommands::schemaSql(const QStringList &rest) {
     } else if (name == QLatin1String("sqlserver")) {
         kind = SqlDialect::Kind::SqlServer;
     } else {
-        return usage();
+        m_err << "unknown dialect: " << rest[0] << " (sqlite, postgresql or sqlserver)\n";
+        return 2;
     }
     m_out << Schema::script(SqlDialect(kind));
     return 0;
@@ -194,10 +306,9 @@ int CtlCommands::schemaSql(const QStringList &rest) {
 
 int CtlCommands::buildRequest(const QStringList &arguments, const QStringList &rest) {
     if (rest.size() != 2) {
-        return usage();
+        return usage(m_err);
     }
-    if (!RequestTexts::keyIsValid(rest[0], rest[1])) {
-        m_err << "not a record number: " << rest[1] << '\n';
+    if (!callCanBeMade(rest[0], rest[1], m_err)) {
         return 2;
     }
     EngineRun run(arguments, m_err, m_err);
@@ -206,10 +317,15 @@ int CtlCommands::buildRequest(const QStringList &arguments, const QStringList &r
         m_err << "database: " << error << '\n';
         return 1;
     }
+    if (const int refused = chooseAccount(run, arguments, rest[0], rest[1], m_err)) {
+        return refused;
+    }
     run.ctx.CurrentCallName = rest[0];
     const QString request = run.engine->BuildRequest(rest[1]);
     if (request.isEmpty()) {
-        m_err << "nothing to send for " << rest[0] << ' ' << rest[1] << '\n';
+        const QString why = run.engine->requestTexts().lastError();
+        m_err << "nothing to send for " << rest[0] << ' ' << rest[1] << (why.isEmpty() ? QString() : ": " + why)
+              << '\n';
         return 1;
     }
     m_out << request << '\n';
@@ -219,13 +335,19 @@ int CtlCommands::buildRequest(const QStringList &arguments, const QStringList &r
 
 int CtlCommands::call(const QStringList &arguments, const QStringList &rest) {
     if (rest.size() != 2) {
-        return usage();
+        return usage(m_err);
+    }
+    if (!callCanBeMade(rest[0], rest[1], m_err)) {
+        return 2;
     }
     EngineRun run(arguments, m_out, m_err);
     QString error;
     if (!run.start(arguments, &error)) {
         m_err << "database: " << error << '\n';
         return 1;
+    }
+    if (const int refused = chooseAccount(run, arguments, rest[0], rest[1], m_err)) {
+        return refused;
     }
     run.ctx.CurrentCallName = rest[0];
     const int result = run.engine->ExecuteCall(rest[1]);
@@ -239,24 +361,38 @@ int CtlCommands::call(const QStringList &arguments, const QStringList &rest) {
     m_out << "result: " << result << '\n';
     return result == CallEngine::Done ? 0 : 1;
 }
+
 int CtlCommands::accountAdd(const QStringList &arguments, const QStringList &rest) {
     if (rest.isEmpty() || rest.size() > 2 || rest[0].trimmed().isEmpty()) {
-        return usage();
+        return usage(m_err);
     }
-    // The token comes on standard input so that it never shows in a process list.
+    // Secrets come on standard input so that they never show in a process list.
     QTextStream in(stdin);
     const QString token = in.readLine().trimmed();
     if (token.isEmpty()) {
         m_err << "no token on standard input\n";
         return 2;
     }
+    const QString apiUser = optionValue(arguments, QStringLiteral("--paypal-api-user")).trimmed();
+    QString apiPassword;
+    QString apiSignature;
+    if (!apiUser.isEmpty()) {
+        apiPassword = in.readLine().trimmed();
+        apiSignature = in.readLine().trimmed();
+        if (apiPassword.isEmpty() || apiSignature.isEmpty()) {
+            m_err << "--paypal-api-user needs the API password and signature on the next lines of standard input\n";
+            return 2;
+        }
+    }
     AppContext ctx(ProgramHome::resolve(arguments));
+    const QString name = rest[0].trimmed();
     QString error;
-    if (!StartDatabase(ctx, &error) ||
-        !AccountStore(ctx.dm().database()).save(rest[0].trimmed(), token, rest.value(1).trimmed(), &error)) {
+    const AccountStore store(ctx.dm().database());
+    if (!StartDatabase(ctx, &error) || !store.save(name, token, rest.value(1).trimmed(), &error) ||
+        (!apiUser.isEmpty() && !store.savePayPalApi(name, apiUser, apiPassword, apiSignature, &error))) {
         m_err << "account-add failed: " << error << '\n';
         return 1;
     }
-    m_out << "account " << rest[0].trimmed() << " stored\n";
+    m_out << "account " << name << " stored\n";
     return 0;
 }

@@ -16,7 +16,8 @@ private:
     int call(const QStringList &arguments, const QStringList &rest);
     int accountAdd(const QStringList &arguments, const QStringList &rest);
     int schemaSql(const QStringList &rest);
-    int usage();
+    // Prints the usage; answers the exit code of a command line it could not take.
+    int usage(QTextStream &to);
 
     QTextStream &m_out;
     QTextStream &m_err;

@@ -1,10 +1,10 @@
 #include "TfrmDowneBayItems.h"
 #include "main/MessageBoxPrompter.h"
+#include "main/ProgramStart.h"
 
 #include "app/AppContext.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStyleFactory>
 
 int main(int argc, char *argv[]) {
@@ -15,10 +15,7 @@ int main(int argc, char *argv[]) {
     // Started from the desk without arguments: the folder comes in SORVANE_HOME.
     AppContext ctx(ProgramHome::resolve(QApplication::arguments()));
     MessageBoxPrompter prompter;
-    QString error;
-    if (!StartDatabase(ctx, &error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("SorvaneImport"),
-                              QStringLiteral("无法打开数据库。\n\n%1").arg(error));
+    if (!StartProgram(ctx, QStringLiteral("SorvaneImport"))) {
         return 1;
     }
     TfrmDowneBayItems window(ctx, prompter);

@@ -37,3 +37,40 @@ bool AccountStore::save(const QString &accountName, const QString &token, const 
     }
     return true;
 }
+
+bool AccountStore::exists(const QString &accountName, QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select count(*) from sor_tab_eBayAccounts where account_name=:account_name"));
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    if (!q.exec() || !q.next()) {
+        if (error) {
+            *error = q.lastError().text();
+        }
+        return false;
+    }
+    return q.value(0).toInt() > 0;
+}
+
+bool AccountStore::savePayPalApi(const QString &accountName, const QString &user, const QString &password,
+                                 const QString &signature, QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update sor_tab_eBayAccounts set PayPalAPIUserName=:user,PayPalAPIPassword=:password,"
+                             "PayPalAPISignature=:signature where account_name=:account_name"));
+    q.bindValue(QStringLiteral(":user"), user);
+    q.bindValue(QStringLiteral(":password"), password);
+    q.bindValue(QStringLiteral(":signature"), signature);
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    if (!q.exec()) {
+        if (error) {
+            *error = q.lastError().text();
+        }
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        if (error) {
+            *error = QStringLiteral("no such account: %1").arg(accountName);
+        }
+        return false;
+    }
+    return true;
+}

@@ -2,12 +2,17 @@
 
 #include "app/Prompter.h"
 #include "db/Schema.h"
+#include "settings/IniFile.h"
 
 #include <QSqlQuery>
 
 AppContext::AppContext(const ProgramHome &home) : m_dm(std::make_unique<Tdm>(home)) {
     DbType = m_dm->settings().dbType;
     OtherPayMethodsXml = m_dm->otherPayMethodsXml();
+}
+
+QString StartupSettingsProblem(const ProgramHome &home) {
+    return IniFile::unusableReason(home.configFile());
 }
 
 bool StartDatabase(AppContext &ctx, QString *error) {

@@ -61,6 +61,10 @@ private:
     std::unique_ptr<Tdm> m_dm;
 };
 
+// Why the program must not start with the settings of its folder (an unusable SorConfig.ini, a
+// setting out of range); empty when they are fine. Every program asks before anything else.
+QString StartupSettingsProblem(const ProgramHome &home);
+
 // Opens the program's database and creates or upgrades its schema: the first thing every
 // program does after reading its settings.
 bool StartDatabase(AppContext &ctx, QString *error);

@@ -42,6 +42,10 @@ bool isFixedRequest(const QString &call) {
     return isOneOf(call, {"GetStore", "GeteBayDetails", "GetCategories", "GetCategory2CS", "GetCategorySpecifics"});
 }
 
+bool isEngineCall(const QString &call) {
+    return isListingCall(call) || isPagedDownload(call) || isPerRecordAction(call) || isFixedRequest(call);
+}
+
 bool usesItemSite(const QString &call) {
     return isOneOf(call, {"AddItem", "ReviseItem", "RelistItem", "GetItem", "VerifyAddItem", "VerifyAddFixedPriceItem",
                           "AddFixedPriceItem", "ReviseFixedPriceItem", "RelistFixedPriceItem", "EndFixedPriceItem"});

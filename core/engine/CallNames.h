@@ -15,6 +15,8 @@ bool sendsItemId(const QString &call);
 bool isPagedDownload(const QString &call);
 bool isPerRecordAction(const QString &call);
 bool isFixedRequest(const QString &call);
+// Any call the engine can make from a record key.
+bool isEngineCall(const QString &call);
 // Calls sent with the site id of the item's own site.
 bool usesItemSite(const QString &call);
 // Calls whose answers carry the listing fees.

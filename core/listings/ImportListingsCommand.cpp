@@ -1,12 +1,11 @@
 #include "ImportListingsCommand.h"
 
+#include "accounts/AccountStore.h"
 #include "app/AppContext.h"
 #include "engine/EngineSettings.h"
 #include "engine/RunLog.h"
 #include "listings/ListingDates.h"
 #include "listings/SellerListImport.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -19,13 +18,6 @@ public:
 private:
     QTextStream &m_out;
 };
-
-bool accountExists(AppContext &ctx, const QString &account) {
-    QSqlQuery q(ctx.dm().database());
-    q.prepare(QStringLiteral("select count(*) from sor_tab_eBayAccounts where account_name=:account_name"));
-    q.bindValue(QStringLiteral(":account_name"), account);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
 
 } // namespace
 
@@ -54,7 +46,7 @@ int ImportListingsCommand(const ProgramHome &home, const QString &account, const
         err << "database: " << error << '\n';
         return 1;
     }
-    if (!accountExists(ctx, name)) {
+    if (!AccountStore(ctx.dm().database()).exists(name)) {
         err << "no such account: " << name << '\n';
         return 2;
     }

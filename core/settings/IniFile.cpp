@@ -1,8 +1,10 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -28,6 +30,31 @@ bool isComment(const QString &line) {
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QString IniFile::unusableReason(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return {};
+    }
+    if (info.isDir()) {
+        return QStringLiteral("%1 是一个文件夹，不是设置文件").arg(path);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
+    }
+    // Settings are text; a NUL byte means a binary file or a UTF-16 one, which would read as garbage.
+    char buffer[65536];
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;) {
+        if (memchr(buffer, 0, size_t(n))) {
+            return QStringLiteral("%1 不是文本文件（请用 UTF-8 编码保存）").arg(path);
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
+    }
+    return {};
+}
 
 bool IniFile::load() {
     m_lines.clear();

@@ -10,6 +10,10 @@ class IniFile {
 public:
     explicit IniFile(QString path);
 
+    // Why a settings file that is there cannot be used (a folder, unreadable, not text); empty
+    // when it is fine or missing.
+    static QString unusableReason(const QString &path);
+
     // Reads the file; a missing file reads as empty and answers false.
     bool load();
     bool save(QString *error = nullptr) const;

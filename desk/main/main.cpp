@@ -1,10 +1,10 @@
 #include "app/AppContext.h"
 #include "main/MessageBoxPrompter.h"
+#include "main/ProgramStart.h"
 #include "main/TfrmLogin.h"
 #include "main/TfrmMainLocalEBay.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStyleFactory>
 
 int main(int argc, char *argv[]) {
@@ -15,9 +15,7 @@ int main(int argc, char *argv[]) {
     AppContext ctx(ProgramHome::resolve(QApplication::arguments()));
     MessageBoxPrompter prompter;
 
-    QString error;
-    if (!StartDatabase(ctx, &error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Sorvane"), QStringLiteral("无法打开数据库。\n\n%1").arg(error));
+    if (!StartProgram(ctx, QStringLiteral("Sorvane"))) {
         return 1;
     }
 

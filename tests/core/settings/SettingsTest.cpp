@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct DbCase {
@@ -191,6 +193,46 @@ TEST(ProgramHome, CommandLineBeforeEnvironment) {
               a.home().dir());
     EXPECT_EQ(ProgramHome::resolve({QStringLiteral("prog")}).dir(), b.home().dir());
     qunsetenv("SORVANE_HOME");
+}
+
+// A SorConfig.ini that is there but cannot be used must stop the program: read as missing, it
+// would send the seller to the production marketplace with a fresh empty database.
+TEST(StartupSettings, AnUnusableConfigFileIsNamed) {
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        const char *problem; // empty: the program starts
+    } cases[] = {
+        {"missing", [](const QString &) {}, ""},
+        {"text", [](const QString &p) { IniFile::write(p, QStringLiteral("DB"), QStringLiteral("DBTYPE"), "0"); }, ""},
+        {"folder", [](const QString &p) { QDir().mkdir(p); }, "是一个文件夹"},
+        {"binary",
+         [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("[DB]\nDBTYPE=1\n") + QByteArray(10, '\0'));
+         },
+         "不是文本文件"},
+        {"UTF-16",
+         [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             const QString text = QStringLiteral("[DB]\r\nDBTYPE=1\r\n");
+             f.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+         },
+         "不是文本文件"},
+        {"unreadable", [](const QString &p) { QFile::link(p, p); }, "无法读取"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const QString config = home.home().configFile();
+        QFile::remove(config);
+        c.make(config);
+        const QString problem = StartupSettingsProblem(home.home());
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+        EXPECT_EQ(problem.isEmpty(), !*c.problem) << problem.toStdString();
+    }
 }
 
 #ifndef Q_OS_WIN
