@@ -121,7 +121,7 @@ echo "SorvaneSim runs at $url (pid $pid); $ini points at it, trusting $ca."
 echo "Sign-in page of the token flow: $url/ws/eBayISAPI.dll (password of every seeded seller: password)."
 echo
 echo "Seeded seller accounts (add them to Sorvane's accounts yourself; this script does not touch the database):"
-grep '^account ' "$home/sim.out" | while read -r _ name _ token; do
+grep '^account ' "$home/sim.out" | while read -r _ name _ token _; do
     echo "  account_name: $name"
     echo "  token:        $token"
 done

@@ -37,11 +37,7 @@ build/bin/sorvanectl "${home_args[@]}" init
 if [ "$demo" = 1 ]; then
     scripts/demo-sim.sh "$home"
     trap 'scripts/demo-sim.sh "$home" --stop' EXIT
-    # "account NAME token TOKEN ..." lines of the marketplace's start-up.
-    while read -r _ name _ token _; do
-        printf '%s\n' "$token" | build/bin/sorvanectl --home "$home" account-add "$name" >/dev/null
-        echo "Seller account $name is ready."
-    done < <(grep '^account ' "$home/sim.out")
+    scripts/demo-accounts.sh "$home"
 fi
 
 desk=(build/bin/SorvaneDesk "${home_args[@]}")

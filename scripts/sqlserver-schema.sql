@@ -368,7 +368,9 @@ INSERT INTO sor_tab_ItemSpecifics (ItemSpecifics_No,ItemSpecifics_NameValueList0
 GO
 SET IDENTITY_INSERT sor_tab_ItemSpecifics OFF
 GO
+UPDATE sor_tab_Shipping SET SPD_ShippingServiceOptions0_ShippingService='ePacketChina', SPD_ShippingServiceOptions0_ShippingServiceCost='0.00', SPD_ShippingServiceOptions0_ShippingServiceAdditionalCost='0.00', SPD_ShippingServiceOptions0_ShippingServicePriority='1' WHERE Shipping_ID=1 AND (SPD_ShippingServiceOptions0_ShippingService IS NULL OR SPD_ShippingServiceOptions0_ShippingService='') AND (SPD_ShippingServiceOptions1_ShippingService IS NULL OR SPD_ShippingServiceOptions1_ShippingService='') AND (SPD_ShippingServiceOptions2_ShippingService IS NULL OR SPD_ShippingServiceOptions2_ShippingService='')
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (1)
+INSERT INTO sor_schema_version (version) VALUES (2)
 GO

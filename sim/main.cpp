@@ -50,7 +50,10 @@ int main(int argc, char **argv) {
         std::lock_guard lock(sim.state().mutex);
         for (const Account &a : sim.state().accounts) {
             if (config.printTokens) {
-                std::printf("account %s token %s\n", qPrintable(a.userId), qPrintable(a.token));
+                std::printf("account %s token %s paypal %s api-user %s api-password %s api-signature %s\n",
+                            qPrintable(a.userId), qPrintable(a.token), qPrintable(a.payPal.email),
+                            qPrintable(a.payPal.apiUser), qPrintable(a.payPal.apiPassword),
+                            qPrintable(a.payPal.apiSignature));
             } else {
                 std::printf("account %s\n", qPrintable(a.userId));
             }

@@ -47,6 +47,21 @@ QStringList versionStatements(int version) {
         QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(QLatin1String(Schema::VersionTable)).arg(version)};
 }
 
+// The first shipping profile came without a shipping service, and the marketplace refuses a listing
+// without one. It gets free ePacket delivery from China, unless the seller gave it a service.
+QString firstProfileServiceStatement() {
+    const QString p = QStringLiteral("SPD_ShippingServiceOptions%1_ShippingService");
+    QStringList unset;
+    for (int k = 0; k <= 2; ++k) {
+        unset << QStringLiteral("(%1 IS NULL OR %1='')").arg(p.arg(k));
+    }
+    return QStringLiteral(
+               "UPDATE sor_tab_Shipping SET %1='ePacketChina', SPD_ShippingServiceOptions0_ShippingServiceCost="
+               "'0.00', SPD_ShippingServiceOptions0_ShippingServiceAdditionalCost='0.00', "
+               "SPD_ShippingServiceOptions0_ShippingServicePriority='1' WHERE Shipping_ID=1 AND %2")
+        .arg(p.arg(0), unset.join(QStringLiteral(" AND ")));
+}
+
 } // namespace
 
 Schema::Schema(QSqlDatabase db) : m_db(std::move(db)), m_dialect(SqlDialect::forDatabase(m_db)) {}
@@ -59,6 +74,9 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
             statements << createTableStatements(table, dialect);
         }
         statements << seedStatements(dialect);
+        break;
+    case 2:
+        statements << firstProfileServiceStatement();
         break;
     default:
         break;

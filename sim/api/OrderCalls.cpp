@@ -296,7 +296,8 @@ void completeSale(CallContext &ctx) {
         if (number.isEmpty() || !validTracking(number)) {
             ctx.invalidTag(QStringLiteral("Shipment.ShipmentTrackingDetails.ShipmentTrackingNumber"));
         }
-        if (!SiteData::shippingCarriers().contains(carrier, Qt::CaseInsensitive)) {
+        // Carriers are matched by name as sellers write them: "China Post" is ChinaPost.
+        if (!SiteData::shippingCarriers().contains(QString(carrier).remove(u' '), Qt::CaseInsensitive)) {
             ctx.error("21916287", "Invalid shipping carrier.",
                       QStringLiteral("The shipping carrier \"%1\" is not valid.").arg(carrier), {carrier});
         }

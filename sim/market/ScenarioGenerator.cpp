@@ -299,7 +299,17 @@ void generate(const GeneratorOptions &opt, MarketState &state) {
     QList<int> unpaidOrders;
     QList<int> shippedOrders;
     for (int i = 0; i < opt.orders; ++i) {
-        Listing &l = state.listings[items[int(rng.next() % items.size())]];
+        qsizetype pick = qsizetype(rng.next() % items.size());
+        // An auction sells once: its winner is its only buyer.
+        for (qsizetype tries = 0; tries < items.size() && state.listings[items[pick]].isAuction() &&
+                                  state.listings[items[pick]].quantitySold > 0;
+             ++tries) {
+            pick = (pick + 1) % items.size();
+        }
+        Listing &l = state.listings[items[pick]];
+        if (l.isAuction() && l.quantitySold > 0) {
+            continue;
+        }
         const Buyer &b = kBuyers[rng.next() % std::size(kBuyers)];
         Order o;
         o.seller = l.seller;

@@ -85,6 +85,43 @@ TEST_P(SchemaTest, CreatesEveryTableWithItsColumnsAndFirstRows) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_TreeMenu")), 35);
 }
 
+// The first shipping profile can list as it comes; a service the seller gave it is kept when an
+// older database is upgraded.
+TEST_P(SchemaTest, FirstProfileHasAShippingService) {
+    const QString service = QStringLiteral("select count(*) from sor_tab_Shipping where Shipping_ID=1 and "
+                                           "SPD_ShippingServiceOptions0_ShippingService='%1' and "
+                                           "SPD_ShippingServiceOptions0_ShippingServicePriority='1'");
+    EXPECT_EQ(count(service.arg(QStringLiteral("ePacketChina"))), 1);
+    const struct {
+        const char *name;
+        const char *before; // profile 1 as an older version left it
+        const char *option0;
+    } cases[] = {
+        {"untouched", "", "ePacketChina"},
+        {"seller's first option", "SPD_ShippingServiceOptions0_ShippingService='UPSGround'", "UPSGround"},
+        {"seller's second option", "SPD_ShippingServiceOptions1_ShippingService='UPSGround'", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery q(db());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("update sor_tab_Shipping set SPD_ShippingServiceOptions0_ShippingService=NULL,"
+                                  "SPD_ShippingServiceOptions1_ShippingService=NULL where Shipping_ID=1")));
+        if (*c.before) {
+            ASSERT_TRUE(q.exec(
+                QStringLiteral("update sor_tab_Shipping set %1 where Shipping_ID=1").arg(QLatin1String(c.before))));
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("update sor_schema_version set version=1")));
+        QString error;
+        ASSERT_TRUE(Schema(db()).upgrade(&error)) << error.toStdString();
+        EXPECT_EQ(Schema(db()).version(), Schema::CurrentVersion);
+        ASSERT_TRUE(q.exec(QStringLiteral("select coalesce(SPD_ShippingServiceOptions0_ShippingService,'') from "
+                                          "sor_tab_Shipping where Shipping_ID=1")) &&
+                    q.next());
+        EXPECT_EQ(q.value(0).toString(), QLatin1String(c.option0));
+    }
+}
+
 TEST_P(SchemaTest, NewItemJoinsTheFirstProfilePolicyAndSpecifics) {
     ASSERT_TRUE(
         insert(QStringLiteral("sor_tab_eBayAccounts"), {QStringLiteral("account_name")}, {QStringLiteral("shop1")}));
@@ -248,8 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, ::testing::Values(Backend::Sqlite
 namespace {
 
 // The script for setting up a SQL Server by hand must say what the programs would create.
-TEST(SchemaScript, SqlServerScriptIsCurrent)
-{
+TEST(SchemaScript, SqlServerScriptIsCurrent) {
     QFile file(QStringLiteral(SORVANE_SOURCE_DIR "/scripts/sqlserver-schema.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()) == Schema::script(SqlDialect(SqlDialect::Kind::SqlServer)))
