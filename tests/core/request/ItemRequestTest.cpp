@@ -166,7 +166,9 @@ const EdgeCase EdgeCases[] = {
      "AddItem",
      {{Part::Shipping, "SPD_ShippingServiceOptions1_ShippingServiceCost", QStringLiteral("2.50")}},
      {},
-     {{"Item/ShippingDetails/ShippingServiceOptions/ShippingServiceCost", {QStringLiteral("2.50")}},
+     // The first profile's own free service comes first.
+     {{"Item/ShippingDetails/ShippingServiceOptions/ShippingServiceCost",
+       {QStringLiteral("0.00"), QStringLiteral("2.50")}},
       {"Item/ShippingDetails/ShippingType", {QStringLiteral("Flat")}},
       {"Item/SPD", {}}}},
     {"FirstSpecificsList",
