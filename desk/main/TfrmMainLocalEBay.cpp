@@ -96,8 +96,8 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
             RefreshCounts();
         }
     });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
-            [this] { spcount->setText(QStringLiteral("记录数：%1").arg(m_model->totalCount())); });
+    connect(m_model, &RecordListModel::totalCountChanged, this,
+            [this](int total) { spcount->setText(QStringLiteral("记录数：%1").arg(total)); });
     resize(1280, 800);
 }
 
@@ -428,7 +428,12 @@ qint64 TfrmMainLocalEBay::selectedRecord(QString *account) const {
 }
 
 QList<qint64> TfrmMainLocalEBay::checkedRecords() const {
-    return m_model->checkedIds();
+    QString error;
+    const QList<qint64> ids = m_model->checkedIds(&error);
+    if (!error.isEmpty()) {
+        m_prompter.inform(QStringLiteral("数据库错误：%1").arg(error));
+    }
+    return ids;
 }
 
 void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
@@ -656,6 +661,11 @@ void TfrmMainLocalEBay::deleteRecords() {
     QString error;
     if (!RecordOperations(m_ctx.dm().database(), m_ctx.dm().dialect()).remove(kind->deleteTable, ids, &error)) {
         m_prompter.inform(QStringLiteral("删除失败：%1").arg(error));
+        return;
+    }
+    if (ids.size() > m_model->rowCount()) {
+        // Rows that were never loaded went too: one reload instead of a row at a time.
+        LoadList();
         return;
     }
     for (qint64 id : ids) {
