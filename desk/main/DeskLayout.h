@@ -12,7 +12,7 @@ class QWidget;
 // account and the open node. Kept in [Desk] of SorConfig.ini, so every program folder (each
 // install, each test) has its own.
 struct DeskLayout {
-    QRect geometry; // the window's frame when not maximised; empty: the default
+    QRect geometry; // inside the frame, when not maximised; empty: the default
     bool maximized = false;
     QList<int> navigationSplit; // navigation | list
     QList<int> listSplit;       // list / log and preview
