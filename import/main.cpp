@@ -1,6 +1,7 @@
 #include "TfrmDowneBayItems.h"
 #include "main/MessageBoxPrompter.h"
 #include "main/ProgramStart.h"
+#include "main/QtTranslations.h"
 
 #include "app/AppContext.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SorvaneImport"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QtTranslations::install(app);
 
     // Started from the desk without arguments: the folder comes in SORVANE_HOME.
     AppContext ctx(ProgramHome::resolve(QApplication::arguments()));

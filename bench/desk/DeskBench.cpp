@@ -187,11 +187,47 @@ void BM_AccountSwitch(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Every paid order not yet shipped, checked with 全选: the record numbers a command gets.
+void BM_FloorCheckAll(benchmark::State &state) {
+    const QByteArray sql = (QStringLiteral("select a.LocalNo from sor_tab_GetSellerTransactions a where ") +
+                            ListKinds::find(4)->condition(QStringLiteral("length")) +
+                            QStringLiteral(" order by a.LocalNo desc"))
+                               .toUtf8();
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(g_raw, sql.constData(), -1, &s, nullptr);
+    QList<qint64> ids;
+    for (auto _ : state) {
+        ids.clear();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ids << sqlite3_column_int64(s, 0);
+        }
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    state.counters["ids"] = double(ids.size());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CheckAll(benchmark::State &state) {
+    RecordListModel model;
+    model.load(g_ctx->dm().database(), *ListKinds::find(4), ListFilter());
+    model.setAllChecked(true);
+    model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    qsizetype count = 0;
+    for (auto _ : state) {
+        count = model.checkedIds().size();
+    }
+    state.counters["ids"] = double(count);
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_FloorScanTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScreen)->Arg(4)->Arg(200)->Arg(1)->Arg(-3)->Arg(42)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorCheckAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond);
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -227,7 +263,9 @@ int main(int argc, char **argv) {
     }
     sqlite3_open(file.toUtf8().constData(), &g_raw);
 
-    RatioReporter reporter({{"BM_RefreshCounts", "BM_FloorScanTables"}, {"BM_FirstScreen", "BM_FloorFirstScreen"}});
+    RatioReporter reporter({{"BM_RefreshCounts", "BM_FloorScanTables"},
+                            {"BM_FirstScreen", "BM_FloorFirstScreen"},
+                            {"BM_CheckAll", "BM_FloorCheckAll"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // The running desk: the main window shown on its first list.

@@ -89,23 +89,34 @@ void ListQuery::bind(QSqlQuery &query, const ListFilter &filter) const {
     }
 }
 
+QString ListQuery::orderClause(int sortColumn, bool descending) const {
+    if (sortColumn < 0 || sortColumn >= m_kind.columns.size()) {
+        return QStringLiteral(" order by a.LocalNo desc");
+    }
+    const QString &column = m_kind.columns[sortColumn].sql;
+    const QString key = isIntegerColumn(column) ? column : QStringLiteral("lower(%1)").arg(column);
+    return QStringLiteral(" order by ") + key + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc")) +
+           QStringLiteral(", a.LocalNo desc");
+}
+
 bool ListQuery::selectPage(QSqlQuery &query, const ListFilter &filter, int limit, int offset, int sortColumn,
                            bool descending) const {
     QStringList columns;
     for (const ListColumn &c : m_kind.columns) {
         columns << c.sql;
     }
-    QString order = QStringLiteral("a.LocalNo desc");
-    if (sortColumn >= 0 && sortColumn < m_kind.columns.size()) {
-        const QString &column = m_kind.columns[sortColumn].sql;
-        const QString key = isIntegerColumn(column) ? column : QStringLiteral("lower(%1)").arg(column);
-        order =
-            key + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc")) + QStringLiteral(", a.LocalNo desc");
-    }
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") + m_kind.table +
-                  QStringLiteral(" a") + whereClause(filter) + QStringLiteral(" order by ") + order +
+                  QStringLiteral(" a") + whereClause(filter) + orderClause(sortColumn, descending) +
                   m_dialect.page(limit, offset));
+    bind(query, filter);
+    return query.exec();
+}
+
+bool ListQuery::selectIds(QSqlQuery &query, const ListFilter &filter, int sortColumn, bool descending) const {
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select a.LocalNo from ") + m_kind.table + QStringLiteral(" a") + whereClause(filter) +
+                  orderClause(sortColumn, descending));
     bind(query, filter);
     return query.exec();
 }

@@ -28,6 +28,8 @@ public:
     bool selectPage(QSqlQuery &query, const ListFilter &filter, int limit, int offset, int sortColumn = -1,
                     bool descending = true) const;
     bool count(QSqlQuery &query, const ListFilter &filter) const;
+    // The record numbers of every row of the list, in the order selectPage gives them.
+    bool selectIds(QSqlQuery &query, const ListFilter &filter, int sortColumn = -1, bool descending = true) const;
 
     // The record counts of every kind for an account (empty: all) from one query per table.
     static QHash<int, int> countAll(const QSqlDatabase &db, const SqlDialect &dialect, const QString &account,
@@ -38,6 +40,7 @@ public:
 
 private:
     QString whereClause(const ListFilter &filter) const;
+    QString orderClause(int sortColumn, bool descending) const;
     void bind(QSqlQuery &query, const ListFilter &filter) const;
 
     const ListKind &m_kind;

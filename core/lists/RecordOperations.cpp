@@ -1,9 +1,70 @@
 #include "RecordOperations.h"
 
 #include "db/SchemaTables.h"
+#include "lists/NumberText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+struct NumberRule {
+    BatchEdit::Field field;
+    NumberText::Kind kind;
+    const char *column;
+    bool emptyAllowed = false; // an empty text clears the column
+};
+
+const NumberRule NumberRules[] = {
+    {&BatchEdit::startPrice, NumberText::Kind::Price, "StartPrice"},
+    {&BatchEdit::buyItNowPrice, NumberText::Kind::Price, "BuyItNowPrice"},
+    {&BatchEdit::reservePrice, NumberText::Kind::Price, "ReservePrice"},
+    {&BatchEdit::quantity, NumberText::Kind::Count, "Quantity"},
+    {&BatchEdit::shippingId, NumberText::Kind::Id, "Shipping_ID"},
+    {&BatchEdit::returnPolicyId, NumberText::Kind::Id, "ReturnPolicy_ID"},
+    {&BatchEdit::secondaryCategory, NumberText::Kind::Id, "SecondaryCategory_CategoryID", true},
+    {&BatchEdit::minimumBestOfferPrice, NumberText::Kind::Price, "ListingDetails_MinimumBestOfferPrice"},
+    {&BatchEdit::bestOfferAutoAcceptPrice, NumberText::Kind::Price, "ListingDetails_BestOfferAutoAcceptPrice"},
+    {&BatchEdit::lotSizeSuffix, NumberText::Kind::Count, "LotSize"},
+    {&BatchEdit::priceChange, NumberText::Kind::Change, "StartPrice"},
+    {&BatchEdit::quantityChange, NumberText::Kind::WholeChange, "Quantity"},
+};
+
+const NumberRule &ruleOf(BatchEdit::Field field) {
+    return *std::find_if(std::begin(NumberRules), std::end(NumberRules),
+                         [&](const NumberRule &rule) { return rule.field == field; });
+}
+
+// The checked value of a number field; set fields are checked before any is read.
+QString number(const BatchEdit &edit, BatchEdit::Field field) {
+    const QString &typed = *(edit.*field);
+    if (ruleOf(field).emptyAllowed && typed.trimmed().isEmpty()) {
+        return QStringLiteral("");
+    }
+    return NumberText::check(typed, ruleOf(field).kind);
+}
+
+// A whole amount stays whole so that "10" plus 1 reads "11".
+QVariant amount(const QString &plain) {
+    return plain.contains(u'.') ? QVariant(plain.toDouble()) : QVariant(plain.toLongLong());
+}
+
+} // namespace
+
+BatchEdit::Field BatchEdit::firstInvalidNumber(QString *why) const {
+    for (const NumberRule &rule : NumberRules) {
+        const std::optional<QString> &value = this->*rule.field;
+        if (!value || (rule.emptyAllowed && value->trimmed().isEmpty())) {
+            continue;
+        }
+        if (NumberText::check(*value, rule.kind, why).isEmpty()) {
+            return rule.field;
+        }
+    }
+    return nullptr;
+}
 
 QString RecordOperations::idList(const QList<qint64> &ids) {
     QStringList texts;
@@ -107,24 +168,30 @@ QList<QPair<int, QString>> RecordOperations::folders(int kind, QString *error) c
 }
 
 bool RecordOperations::batchEdit(bool drafts, const QList<qint64> &ids, const BatchEdit &edit, QString *error) {
+    QString why;
+    if (const BatchEdit::Field bad = edit.firstInvalidNumber(&why)) {
+        if (error) {
+            *error = QStringLiteral("%1 %2：%3").arg(QLatin1String(ruleOf(bad).column), why, *(edit.*bad));
+        }
+        return false;
+    }
     if (ids.isEmpty()) {
         return true;
     }
     QStringList assignments{QStringLiteral("checked=1")};
     QList<QPair<QString, QVariant>> values;
+    const auto bindNext = [&](const QVariant &value) {
+        const QString mark = QStringLiteral(":v%1").arg(values.size());
+        values.append({mark, value});
+        return mark;
+    };
     const auto set = [&](const char *column, const std::optional<QString> &value) {
         if (value) {
-            const QString mark = QStringLiteral(":v%1").arg(values.size());
-            assignments << QLatin1String(column) + u'=' + mark;
-            values.append({mark, value->trimmed()});
+            assignments << QLatin1String(column) + u'=' + bindNext(value->trimmed());
         }
     };
     set("Title", edit.title);
     set("ListingType", edit.listingType);
-    set("StartPrice", edit.startPrice);
-    set("BuyItNowPrice", edit.buyItNowPrice);
-    set("ReservePrice", edit.reservePrice);
-    set("Quantity", edit.quantity);
     set("Site", edit.site);
     set("Country", edit.country);
     set("ListingDuration", edit.listingDuration);
@@ -134,44 +201,41 @@ bool RecordOperations::batchEdit(bool drafts, const QList<qint64> &ids, const Ba
     set("PictureDetails_PictureURL", edit.pictureUrl);
     set("AutoPay", edit.autoPay);
     set("ConditionID", edit.conditionId);
-    set("SecondaryCategory_CategoryID", edit.secondaryCategory);
     set("BestOfferDetails_BestOfferEnabled", edit.bestOfferEnabled);
-    set("ListingDetails_MinimumBestOfferPrice", edit.minimumBestOfferPrice);
     set("PrivateListing", edit.privateListing);
     set("SubTitle", edit.subtitle);
-    set("ListingDetails_BestOfferAutoAcceptPrice", edit.bestOfferAutoAcceptPrice);
     set("Description", edit.description);
-    const auto setNumber = [&](const char *column, const std::optional<int> &value) {
-        if (value) {
-            const QString mark = QStringLiteral(":v%1").arg(values.size());
-            assignments << QLatin1String(column) + u'=' + mark;
-            values.append({mark, *value});
+    for (const BatchEdit::Field field :
+         {&BatchEdit::startPrice, &BatchEdit::buyItNowPrice, &BatchEdit::reservePrice, &BatchEdit::quantity,
+          &BatchEdit::secondaryCategory, &BatchEdit::minimumBestOfferPrice, &BatchEdit::bestOfferAutoAcceptPrice}) {
+        if (edit.*field) {
+            assignments << QLatin1String(ruleOf(field).column) + u'=' + bindNext(number(edit, field));
         }
-    };
-    setNumber("Shipping_ID", edit.shippingId);
-    setNumber("ReturnPolicy_ID", edit.returnPolicyId);
-    const auto append = [&](const char *column, const std::optional<QString> &suffix) {
-        if (suffix) {
-            const QString mark = QStringLiteral(":v%1").arg(values.size());
-            assignments << QLatin1String(column) + u'=' +
-                               m_dialect.concat({QStringLiteral("coalesce(%1,'')").arg(QLatin1String(column)), mark});
-            values.append({mark, suffix->trimmed()});
+    }
+    for (const BatchEdit::Field field : {&BatchEdit::shippingId, &BatchEdit::returnPolicyId}) {
+        if (edit.*field) {
+            assignments << QLatin1String(ruleOf(field).column) + u'=' + bindNext(number(edit, field).toLongLong());
         }
+    }
+    const auto append = [&](const char *column, const QString &suffix) {
+        assignments << QLatin1String(column) + u'=' +
+                           m_dialect.concat(
+                               {QStringLiteral("coalesce(%1,'')").arg(QLatin1String(column)), bindNext(suffix)});
     };
-    append("Title", edit.titleSuffix);
-    append("LotSize", edit.lotSizeSuffix);
+    if (edit.titleSuffix) {
+        append("Title", edit.titleSuffix->trimmed());
+    }
+    if (edit.lotSizeSuffix) {
+        append("LotSize", number(edit, &BatchEdit::lotSizeSuffix));
+    }
     if (edit.priceChange) {
-        const QString mark = QStringLiteral(":v%1").arg(values.size());
+        const QString mark = bindNext(amount(number(edit, &BatchEdit::priceChange)));
         assignments << QStringLiteral("StartPrice=") +
                            m_dialect.addToNumberText(QStringLiteral("StartPrice"), mark, false);
-        // A whole amount stays whole so that "10" plus 1 reads "11".
-        const double change = *edit.priceChange;
-        values.append({mark, change == double(qint64(change)) ? QVariant(qint64(change)) : QVariant(change)});
     }
     if (edit.quantityChange) {
-        const QString mark = QStringLiteral(":v%1").arg(values.size());
+        const QString mark = bindNext(amount(number(edit, &BatchEdit::quantityChange)));
         assignments << QStringLiteral("Quantity=") + m_dialect.addToNumberText(QStringLiteral("Quantity"), mark, true);
-        values.append({mark, *edit.quantityChange});
     }
     return run(QStringLiteral("update %1 set %2 where LocalNo in (%3)")
                    .arg(drafts ? QStringLiteral("sor_tab_temp_items") : QStringLiteral("sor_tab_items"),

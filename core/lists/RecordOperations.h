@@ -11,13 +11,17 @@
 
 // The changes one batch edit makes to every checked item or draft; unset fields stay as they are.
 struct BatchEdit {
-    std::optional<QString> title, listingType, startPrice, buyItNowPrice, reservePrice, quantity, site, country,
-        listingDuration, sku, dispatchTimeMax, location, pictureUrl, autoPay, conditionId, secondaryCategory,
-        bestOfferEnabled, minimumBestOfferPrice, privateListing, subtitle, bestOfferAutoAcceptPrice, description;
-    std::optional<int> shippingId, returnPolicyId;
-    std::optional<QString> titleSuffix, lotSizeSuffix;
-    std::optional<double> priceChange; // signed
-    std::optional<int> quantityChange; // signed
+    std::optional<QString> title, listingType, site, country, listingDuration, sku, dispatchTimeMax, location,
+        pictureUrl, autoPay, conditionId, bestOfferEnabled, privateListing, subtitle, description, titleSuffix;
+    // Numbers as typed: prices, the quantity, profile and category numbers, the lot size appended.
+    std::optional<QString> startPrice, buyItNowPrice, reservePrice, minimumBestOfferPrice, bestOfferAutoAcceptPrice,
+        quantity, shippingId, returnPolicyId, secondaryCategory, lotSizeSuffix;
+    // Signed amounts added to every price and quantity, e.g. "+2", "-1.5".
+    std::optional<QString> priceChange, quantityChange;
+
+    using Field = std::optional<QString> BatchEdit::*;
+    // The first set number that is not a number of its kind, with the reason; nullptr when all are.
+    Field firstInvalidNumber(QString *why = nullptr) const;
 };
 
 // Local work on the records of a list: copy, delete, move between folders, edit in batch. Each is
@@ -32,6 +36,7 @@ public:
     bool moveToFolder(bool drafts, const QList<qint64> &ids, int menuId, QString *error = nullptr);
     // The folders records of a list kind can be moved to: (MenuID, MenuName).
     QList<QPair<int, QString>> folders(int kind, QString *error = nullptr) const;
+    // Refuses the whole edit, writing nothing, when a number is not one.
     bool batchEdit(bool drafts, const QList<qint64> &ids, const BatchEdit &edit, QString *error = nullptr);
 
     // The item's page on the marketplace, or empty.

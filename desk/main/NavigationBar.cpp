@@ -103,6 +103,11 @@ const NavNode *NavigationBar::draftsTopNode() const {
     return first && first->level == 2 ? first : nullptr;
 }
 
+const NavNode *NavigationBar::findNode(int menuId) const {
+    QTreeWidgetItem *item = findItem(menuId);
+    return item ? nodeOf(item) : nullptr;
+}
+
 QTreeWidgetItem *NavigationBar::findItem(int menuId) const {
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it) {
         if (it.value().menuId == menuId) {

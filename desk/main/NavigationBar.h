@@ -18,6 +18,8 @@ public:
     // The first node of the first group, which opens at start.
     const NavNode *firstNode() const;
     const NavNode *nodeOf(QTreeWidgetItem *item) const;
+    // The node with that MenuID, or nullptr.
+    const NavNode *findNode(int menuId) const;
     // The drafts group's top node, the parent of the seller's folders.
     const NavNode *draftsTopNode() const;
 

@@ -11,7 +11,8 @@ void RecordListModel::clear() {
     m_rows.clear();
     m_ids.clear();
     m_shown.clear();
-    m_checked.clear();
+    m_allChecked = false;
+    m_exceptions.clear();
     m_total = 0;
     m_offset = 0;
     endResetModel();
@@ -28,7 +29,8 @@ bool RecordListModel::load(const QSqlDatabase &db, const ListKind &kind, const L
     m_rows.clear();
     m_ids.clear();
     m_shown.clear();
-    m_checked.clear();
+    m_allChecked = false;
+    m_exceptions.clear();
     m_offset = 0;
     m_total = 0;
     QSqlQuery count(m_db);
@@ -86,10 +88,30 @@ bool RecordListModel::fetchPage(QList<qint64> *ids, QList<QStringList> *rows, QS
     return true;
 }
 
-QList<qint64> RecordListModel::checkedIds() const {
+QList<qint64> RecordListModel::checkedIds(QString *error) const {
     QList<qint64> ids;
-    for (qint64 id : m_ids) {
-        if (m_checked.contains(id)) {
+    if (!m_allChecked) {
+        // Only loaded rows can have been checked one by one.
+        for (qint64 id : m_ids) {
+            if (m_exceptions.contains(id)) {
+                ids << id;
+            }
+        }
+        return ids;
+    }
+    if (!m_kind) {
+        return ids;
+    }
+    QSqlQuery q(m_db);
+    if (!ListQuery(*m_kind, m_dialect).selectIds(q, m_filter, m_sortColumn, m_descending)) {
+        if (error) {
+            *error = q.lastError().text();
+        }
+        return {};
+    }
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (!m_exceptions.contains(id)) {
             ids << id;
         }
     }
@@ -97,40 +119,39 @@ QList<qint64> RecordListModel::checkedIds() const {
 }
 
 void RecordListModel::setAllChecked(bool checked) {
-    m_checked.clear();
-    if (checked) {
-        m_checked = QSet<qint64>(m_ids.begin(), m_ids.end());
-    }
+    m_allChecked = checked;
+    m_exceptions.clear();
     if (!m_ids.isEmpty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
     }
 }
 
 void RecordListModel::invertChecks() {
-    for (qint64 id : std::as_const(m_ids)) {
-        if (!m_checked.remove(id)) {
-            m_checked.insert(id);
-        }
-    }
+    // Every record flips, so the exceptions stay exceptions of the other kind.
+    m_allChecked = !m_allChecked;
     if (!m_ids.isEmpty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
     }
 }
 
 void RecordListModel::removeRecord(qint64 localNo) {
+    m_exceptions.remove(localNo);
     const int row = rowOf(localNo);
     if (row < 0) {
+        // Not loaded yet: the list is one shorter, the rows read so far stay where they are.
+        m_total = std::max(int(m_ids.size()), m_total - 1);
+        emit totalCountChanged(m_total);
         return;
     }
     beginRemoveRows({}, row, row);
     m_ids.removeAt(row);
     m_shown.remove(localNo);
     m_rows.removeAt(row);
-    m_checked.remove(localNo);
     // The record no longer matches the list's query, so the next page starts one row earlier.
     m_offset = std::max(0, m_offset - 1);
     m_total = std::max(0, m_total - 1);
     endRemoveRows();
+    emit totalCountChanged(m_total);
 }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const {
@@ -149,7 +170,7 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const {
         return m_rows[index.row()].value(index.column());
     }
     if (role == Qt::CheckStateRole && index.column() == 0) {
-        return m_checked.contains(m_ids[index.row()]) ? Qt::Checked : Qt::Unchecked;
+        return isChecked(m_ids[index.row()]) ? Qt::Checked : Qt::Unchecked;
     }
     return {};
 }
@@ -159,10 +180,10 @@ bool RecordListModel::setData(const QModelIndex &index, const QVariant &value, i
         return false;
     }
     const qint64 id = m_ids[index.row()];
-    if (value.toInt() == Qt::Checked) {
-        m_checked.insert(id);
-    } else {
-        m_checked.remove(id);
+    if ((value.toInt() == Qt::Checked) != isChecked(id)) {
+        if (!m_exceptions.remove(id)) {
+            m_exceptions.insert(id);
+        }
     }
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;

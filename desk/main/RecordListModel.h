@@ -28,11 +28,13 @@ public:
     int rowOf(qint64 localNo) const { return m_shown.contains(localNo) ? int(m_ids.indexOf(localNo)) : -1; }
     QStringList rowTexts(int row) const { return m_rows.value(row); }
 
-    // Checked records in list order.
-    QList<qint64> checkedIds() const;
+    // Checked records in list order, the rows not loaded yet among them: checking all reaches
+    // every record of the list, read with one query when a command asks.
+    QList<qint64> checkedIds(QString *error = nullptr) const;
+    bool isChecked(qint64 localNo) const { return m_allChecked != m_exceptions.contains(localNo); }
     void setAllChecked(bool checked);
     void invertChecks();
-    // A record that left this list (listed, deleted, moved).
+    // A record of this list that left it (listed, deleted, moved), loaded or not.
     void removeRecord(qint64 localNo);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -43,6 +45,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // The list's length changed without a reload, also by records that were never loaded.
+    void totalCountChanged(int total);
 
 private:
     // The next page, without the records already shown.
@@ -57,7 +63,9 @@ private:
     QList<QStringList> m_rows;
     QList<qint64> m_ids;
     QSet<qint64> m_shown; // m_ids as a set
-    QSet<qint64> m_checked;
+    // The checks: every record but the exceptions, or only the exceptions.
+    bool m_allChecked = false;
+    QSet<qint64> m_exceptions;
     int m_total = 0;
     int m_offset = 0; // rows of the query read so far that still belong to the list
 };

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The order of the fields in the grid, which edit() reads back by position.
@@ -57,6 +59,43 @@ QString text(QWidget *input) {
         return box->currentData().isValid() ? box->currentData().toString() : box->currentText();
     }
     return {};
+}
+
+// Where each text field's value goes.
+const QPair<FieldIndex, BatchEdit::Field> TextFields[] = {
+    {Title, &BatchEdit::title},
+    {ListingType, &BatchEdit::listingType},
+    {Price, &BatchEdit::startPrice},
+    {NowPrice, &BatchEdit::buyItNowPrice},
+    {Reserve, &BatchEdit::reservePrice},
+    {Quantity, &BatchEdit::quantity},
+    {Site, &BatchEdit::site},
+    {Country, &BatchEdit::country},
+    {Duration, &BatchEdit::listingDuration},
+    {ShippingId, &BatchEdit::shippingId},
+    {ReturnId, &BatchEdit::returnPolicyId},
+    {Sku, &BatchEdit::sku},
+    {Dispatch, &BatchEdit::dispatchTimeMax},
+    {Location, &BatchEdit::location},
+    {Picture, &BatchEdit::pictureUrl},
+    {AutoPay, &BatchEdit::autoPay},
+    {Condition, &BatchEdit::conditionId},
+    {Secondary, &BatchEdit::secondaryCategory},
+    {BestOffer, &BatchEdit::bestOfferEnabled},
+    {MinOffer, &BatchEdit::minimumBestOfferPrice},
+    {Private, &BatchEdit::privateListing},
+    {Subtitle, &BatchEdit::subtitle},
+    {AutoAccept, &BatchEdit::bestOfferAutoAcceptPrice},
+    {TitleSuffix, &BatchEdit::titleSuffix},
+    {LotSize, &BatchEdit::lotSizeSuffix},
+    {PriceChange, &BatchEdit::priceChange},
+    {QuantityChange, &BatchEdit::quantityChange},
+};
+
+// The amount with the sign box in front, unless the seller typed a sign of their own.
+QString signedAmount(const QComboBox *sign, const QLineEdit *amount) {
+    const QString typed = amount->text().trimmed();
+    return typed.isEmpty() || typed.startsWith(u'+') || typed.startsWith(u'-') ? typed : sign->currentText() + typed;
 }
 
 } // namespace
@@ -187,56 +226,47 @@ QCheckBox *TfrmBatchEdit::addRow(const QString &label, QWidget *field) {
 
 BatchEdit TfrmBatchEdit::edit() const {
     BatchEdit e;
-    const auto ticked = [this](int i) { return m_fields[i].tick->isChecked(); };
-    const auto value = [&](int i) {
-        return ticked(i) ? std::optional<QString>(text(m_fields[i].input)) : std::nullopt;
-    };
-    e.title = value(Title);
-    e.listingType = value(ListingType);
-    e.startPrice = value(Price);
-    e.buyItNowPrice = value(NowPrice);
-    e.reservePrice = value(Reserve);
-    e.quantity = value(Quantity);
-    e.site = value(Site);
-    e.country = value(Country);
-    e.listingDuration = value(Duration);
-    if (ticked(ShippingId)) {
-        e.shippingId = text(m_fields[ShippingId].input).trimmed().toInt();
+    for (const auto &[index, field] : TextFields) {
+        if (m_fields[index].tick->isChecked()) {
+            e.*field = inputText(index);
+        }
     }
-    if (ticked(ReturnId)) {
-        e.returnPolicyId = text(m_fields[ReturnId].input).trimmed().toInt();
+    if (e.priceChange) {
+        e.priceChange = signedAmount(m_priceSign, m_priceAmount);
     }
-    e.sku = value(Sku);
-    e.dispatchTimeMax = value(Dispatch);
-    e.location = value(Location);
-    e.pictureUrl = value(Picture);
-    e.autoPay = value(AutoPay);
-    e.conditionId = value(Condition);
-    e.secondaryCategory = value(Secondary);
-    e.bestOfferEnabled = value(BestOffer);
-    e.minimumBestOfferPrice = value(MinOffer);
-    e.privateListing = value(Private);
-    e.subtitle = value(Subtitle);
-    e.bestOfferAutoAcceptPrice = value(AutoAccept);
-    e.titleSuffix = value(TitleSuffix);
-    e.lotSizeSuffix = value(LotSize);
-    if (ticked(PriceChange)) {
-        const double amount = m_priceAmount->text().trimmed().toDouble();
-        e.priceChange = m_priceSign->currentText() == QLatin1String("-") ? -amount : amount;
+    if (e.quantityChange) {
+        e.quantityChange = signedAmount(m_quantitySign, m_quantityAmount);
     }
-    if (ticked(QuantityChange)) {
-        const int amount = m_quantityAmount->text().trimmed().toInt();
-        e.quantityChange = m_quantitySign->currentText() == QLatin1String("-") ? -amount : amount;
-    }
-    if (ticked(Description)) {
+    if (m_fields[Description].tick->isChecked()) {
         e.description = m_description->toPlainText();
     }
     return e;
 }
 
+QString TfrmBatchEdit::inputText(int index) const {
+    if (index == PriceChange) {
+        return m_priceAmount->text();
+    }
+    if (index == QuantityChange) {
+        return m_quantityAmount->text();
+    }
+    return text(m_fields[index].input);
+}
+
 void TfrmBatchEdit::save() {
+    const BatchEdit e = edit();
+    QString why;
+    if (const BatchEdit::Field bad = e.firstInvalidNumber(&why)) {
+        const auto *entry =
+            std::find_if(std::begin(TextFields), std::end(TextFields), [&](const auto &f) { return f.second == bad; });
+        const QString typed = inputText(entry->first).trimmed();
+        m_prompter.inform(
+            QStringLiteral("“%1”%2。\n没有保存任何修改，请改正后再保存。")
+                .arg(m_fields[entry->first].tick->text(), typed.isEmpty() ? why : why + QStringLiteral("：") + typed));
+        return;
+    }
     QString error;
-    if (!RecordOperations(m_db, SqlDialect::forDatabase(m_db)).batchEdit(m_drafts, m_ids, edit(), &error)) {
+    if (!RecordOperations(m_db, SqlDialect::forDatabase(m_db)).batchEdit(m_drafts, m_ids, e, &error)) {
         m_prompter.inform(QStringLiteral("保存失败：%1").arg(error));
         return;
     }

@@ -24,6 +24,8 @@ public:
 
 private:
     void save();
+    // What the seller typed into a field, the amount alone for the two changes.
+    QString inputText(int index) const;
     QCheckBox *addRow(const QString &label, QWidget *field);
     QComboBox *choice(const QStringList &values, bool editable = false);
 

@@ -61,7 +61,7 @@ const char *const StartingLog[] = {
 
 TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_ctx(ctx), m_prompter(prompter),
-      m_launcher(ctx.dm().home(), QApplication::applicationDirPath()) {
+      m_launcher(ctx.dm().home(), QApplication::applicationDirPath()), m_lastRun(DeskLayout::read(ctx.dm().home())) {
     setObjectName(QStringLiteral("TfrmMainLocalEBay"));
     setWindowTitle(QStringLiteral("Sorvane--Listing Tool for eBay Seller"));
     m_ctx.CurrentMenuID = -1;
@@ -96,9 +96,9 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
             RefreshCounts();
         }
     });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
-            [this] { spcount->setText(QStringLiteral("记录数：%1").arg(m_model->totalCount())); });
-    resize(1280, 800);
+    connect(m_model, &RecordListModel::totalCountChanged, this,
+            [this](int total) { spcount->setText(QStringLiteral("记录数：%1").arg(total)); });
+    m_lastRun.placeWindow(*this, *m_mainSplit, *m_listSplit);
 }
 
 TfrmMainLocalEBay::~TfrmMainLocalEBay() = default;
@@ -131,7 +131,8 @@ void TfrmMainLocalEBay::buildMenus() {
     ebay->addSeparator();
     connect(entry(ebay, "InputeBay1", QStringLiteral("导入eBay在线商品"), true), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneImport")); });
-    connect(entry(ebay, "N25", QStringLiteral("启动自动定时服务"), true), &QAction::triggered, this,
+    // SorvaneAuto is not built yet.
+    connect(entry(ebay, "N25", QStringLiteral("启动自动定时服务"), false), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneAuto")); });
     entry(ebay, "N15", QStringLiteral("热门畅销查询"), false);
 
@@ -260,18 +261,20 @@ void TfrmMainLocalEBay::buildCentre() {
     m_tabs->addTab(MemoLog, QStringLiteral("日志"));
     m_tabs->addTab(WebBrowser1, QStringLiteral("内容"));
 
-    auto *right = new QSplitter(Qt::Vertical, this);
-    right->addWidget(RzListView1);
-    right->addWidget(m_tabs);
-    right->setStretchFactor(0, 3);
-    right->setStretchFactor(1, 2);
+    m_listSplit = new QSplitter(Qt::Vertical, this);
+    m_listSplit->setObjectName(QStringLiteral("ListSplit"));
+    m_listSplit->addWidget(RzListView1);
+    m_listSplit->addWidget(m_tabs);
+    m_listSplit->setStretchFactor(0, 3);
+    m_listSplit->setStretchFactor(1, 2);
 
-    auto *main = new QSplitter(Qt::Horizontal, this);
-    main->addWidget(m_nav);
-    main->addWidget(right);
-    main->setStretchFactor(1, 1);
-    main->setSizes({230, 1050});
-    setCentralWidget(main);
+    m_mainSplit = new QSplitter(Qt::Horizontal, this);
+    m_mainSplit->setObjectName(QStringLiteral("MainSplit"));
+    m_mainSplit->addWidget(m_nav);
+    m_mainSplit->addWidget(m_listSplit);
+    m_mainSplit->setStretchFactor(1, 1);
+    m_mainSplit->setSizes({230, 1050});
+    setCentralWidget(m_mainSplit);
 }
 
 void TfrmMainLocalEBay::buildStatusBar() {
@@ -321,10 +324,34 @@ void TfrmMainLocalEBay::showEvent(QShowEvent *event) {
     if (!error.isEmpty()) {
         m_prompter.inform(QStringLiteral("读取导航失败：%1").arg(error));
     }
+    restoreAccountAndNode();
+}
+
+void TfrmMainLocalEBay::restoreAccountAndNode() {
+    // An account or a node that is gone since leaves the default: all accounts, the first node.
+    const int account = m_lastRun.account.isEmpty() ? -1 : AccountList->findText(m_lastRun.account);
+    if (account > 0) {
+        const QSignalBlocker block(AccountList);
+        AccountList->setCurrentIndex(account);
+        m_filter.account = m_lastRun.account;
+    }
     RefreshCounts();
-    if (const NavNode *first = m_nav->firstNode()) {
-        m_nav->selectNode(first->menuId);
-        OpenNode(*first);
+    const NavNode *node = m_nav->findNode(m_lastRun.menuId);
+    if (!node || node->tag == 0) {
+        node = m_nav->firstNode();
+    }
+    if (node) {
+        OpenNode(*node);
+    }
+}
+
+void TfrmMainLocalEBay::saveLayout() const {
+    DeskLayout layout = DeskLayout::of(*this, *m_mainSplit, *m_listSplit);
+    layout.account = m_filter.account;
+    layout.menuId = m_node.menuId;
+    QString error;
+    if (!layout.write(m_ctx.dm().home(), &error)) {
+        qWarning("The desk's layout was not saved: %s", qPrintable(error));
     }
 }
 
@@ -335,6 +362,7 @@ void TfrmMainLocalEBay::closeEvent(QCloseEvent *event) {
         return;
     }
     if (m_prompter.confirm(QStringLiteral("你确认退出系统?"))) {
+        saveLayout();
         event->accept();
     } else {
         event->ignore();
@@ -428,7 +456,12 @@ qint64 TfrmMainLocalEBay::selectedRecord(QString *account) const {
 }
 
 QList<qint64> TfrmMainLocalEBay::checkedRecords() const {
-    return m_model->checkedIds();
+    QString error;
+    const QList<qint64> ids = m_model->checkedIds(&error);
+    if (!error.isEmpty()) {
+        m_prompter.inform(QStringLiteral("数据库错误：%1").arg(error));
+    }
+    return ids;
 }
 
 void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
@@ -656,6 +689,11 @@ void TfrmMainLocalEBay::deleteRecords() {
     QString error;
     if (!RecordOperations(m_ctx.dm().database(), m_ctx.dm().dialect()).remove(kind->deleteTable, ids, &error)) {
         m_prompter.inform(QStringLiteral("删除失败：%1").arg(error));
+        return;
+    }
+    if (ids.size() > m_model->rowCount()) {
+        // Rows that were never loaded went too: one reload instead of a row at a time.
+        LoadList();
         return;
     }
     for (qint64 id : ids) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/ListQuery.h"
+#include "main/DeskLayout.h"
 #include "lists/NavigationTree.h"
 #include "main/ProgramLauncher.h"
 
@@ -15,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QTreeView;
@@ -53,6 +55,9 @@ private:
     void buildCentre();
     void buildStatusBar();
     void startProgram(const QString &name);
+    // The account and node of the last run, each falling back to the default.
+    void restoreAccountAndNode();
+    void saveLayout() const;
 
     void BuildColumns();
     void RouteAction(const QString &hint, const QString &caption);
@@ -76,6 +81,7 @@ private:
     AppContext &m_ctx;
     Prompter &m_prompter;
     ProgramLauncher m_launcher;
+    DeskLayout m_lastRun;
     bool m_shown = false;
 
     int m_nodeKind = 0;
@@ -94,6 +100,8 @@ private:
     QComboBox *AccountList = nullptr;
     QTreeView *RzListView1 = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QSplitter *m_mainSplit = nullptr;
+    QSplitter *m_listSplit = nullptr;
     QPlainTextEdit *MemoLog = nullptr;
     QTextBrowser *WebBrowser1 = nullptr;
     QLabel *spusername = nullptr;

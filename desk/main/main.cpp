@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "main/MessageBoxPrompter.h"
 #include "main/ProgramStart.h"
+#include "main/QtTranslations.h"
 #include "main/TfrmLogin.h"
 #include "main/TfrmMainLocalEBay.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QtTranslations::install(app);
 
     AppContext ctx(ProgramHome::resolve(QApplication::arguments()));
     MessageBoxPrompter prompter;

@@ -75,8 +75,8 @@ TEST_P(RecordOperationsTest, BatchEditWithQuotesAndArithmetic) {
     BatchEdit edit;
     edit.titleSuffix = QStringLiteral(" 'free' 100% <b>");
     edit.lotSizeSuffix = QStringLiteral("0");
-    edit.priceChange = 1.5;
-    edit.quantityChange = -2;
+    edit.priceChange = QStringLiteral("1.5");
+    edit.quantityChange = QStringLiteral("-2");
     edit.sku = QStringLiteral("  SKU_%'1  ");
     QString error;
     ASSERT_TRUE(ops().batchEdit(false, {1, 2}, edit, &error)) << error.toStdString();
@@ -90,11 +90,97 @@ TEST_P(RecordOperationsTest, BatchEditWithQuotesAndArithmetic) {
               QStringList{QStringLiteral("Other|1|-")});
 
     BatchEdit whole;
-    whole.priceChange = 1;
+    whole.priceChange = QStringLiteral("+1");
     ASSERT_TRUE(ops().batchEdit(false, {2}, whole, &error)) << error.toStdString();
     EXPECT_EQ(column("select StartPrice from sor_tab_items where LocalNo=2"), QStringList{QStringLiteral("12.5")});
     ASSERT_TRUE(ops().batchEdit(false, {3}, whole, &error)) << error.toStdString();
     EXPECT_EQ(column("select StartPrice from sor_tab_items where LocalNo=3"), QStringList{QStringLiteral("2")});
+}
+
+TEST_P(RecordOperationsTest, BatchEditRefusesWhatIsNotANumberAndWritesNothing) {
+    const auto items = [this] {
+        return column(
+            "select Title||'|'||StartPrice||'|'||Quantity||'|'||coalesce(LotSize,'-')||'|'||Shipping_ID||'|'||"
+            "coalesce(cast(checked as text),'-') from sor_tab_items order by LocalNo");
+    };
+    struct Case {
+        const char *name;
+        BatchEdit::Field field;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"letters", &BatchEdit::startPrice, "abc"},
+        {"empty", &BatchEdit::buyItNowPrice, ""},
+        {"blanks", &BatchEdit::reservePrice, "  "},
+        {"exponent", &BatchEdit::startPrice, "1e400"},
+        {"not a number", &BatchEdit::startPrice, "NaN"},
+        {"infinity", &BatchEdit::startPrice, "inf"},
+        {"grouping", &BatchEdit::startPrice, "1,000"},
+        {"two points", &BatchEdit::startPrice, "1.2.3"},
+        {"bare point", &BatchEdit::startPrice, ".5"},
+        {"below zero", &BatchEdit::minimumBestOfferPrice, "-1"},
+        {"ten digits", &BatchEdit::bestOfferAutoAcceptPrice, "1234567890"},
+        {"quantity decimals", &BatchEdit::quantity, "2.5"},
+        {"quantity overflow", &BatchEdit::quantity, "99999999999999999999"},
+        {"profile letters", &BatchEdit::shippingId, "abc"},
+        {"profile zero", &BatchEdit::returnPolicyId, "0"},
+        {"category letters", &BatchEdit::secondaryCategory, "shoes"},
+        {"lot size signed", &BatchEdit::lotSizeSuffix, "-2"},
+        {"change as a word", &BatchEdit::priceChange, "+two"},
+        {"change times", &BatchEdit::priceChange, "*2"},
+        {"change with two signs", &BatchEdit::priceChange, "--1.5"},
+        {"change overflow", &BatchEdit::quantityChange, "+2147483648000"},
+        {"whole change decimals", &BatchEdit::quantityChange, "-1.5"},
+    };
+    const QStringList before = items();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchEdit edit;
+        edit.title = QStringLiteral("Changed");
+        edit.quantityChange = QStringLiteral("+1");
+        edit.*c.field = QString::fromUtf8(c.typed);
+        QString error;
+        EXPECT_FALSE(ops().batchEdit(false, {1, 2, 3}, edit, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(items(), before);
+    }
+}
+
+TEST_P(RecordOperationsTest, BatchEditTakesPlainNumbersAndSignedChanges) {
+    struct Case {
+        const char *name;
+        BatchEdit::Field field;
+        const char *typed;
+        const char *expression; // read from record 2 afterwards
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"price", &BatchEdit::startPrice, "12", "StartPrice", "12"},
+        {"price with cents and zeros", &BatchEdit::startPrice, " 007.50 ", "StartPrice", "7.50"},
+        {"quantity with a plus", &BatchEdit::quantity, "+2", "Quantity", "2"},
+        {"profile", &BatchEdit::shippingId, "2", "Shipping_ID", "2"},
+        {"category cleared", &BatchEdit::secondaryCategory, "", "coalesce(SecondaryCategory_CategoryID,'-')", ""},
+        {"category", &BatchEdit::secondaryCategory, "11483", "SecondaryCategory_CategoryID", "11483"},
+        {"price up", &BatchEdit::priceChange, "+2", "StartPrice", "12"},
+        {"price down by cents", &BatchEdit::priceChange, "-1.5", "StartPrice", "8.5"},
+        {"price up without a sign", &BatchEdit::priceChange, "0.25", "StartPrice", "10.25"},
+        {"quantity down", &BatchEdit::quantityChange, "-1", "Quantity", "2"},
+        {"most digits", &BatchEdit::quantity, "999999999", "Quantity", "999999999"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("update sor_tab_items set StartPrice='10',Quantity='3',Shipping_ID=1,SecondaryCategory_CategoryID=NULL "
+             "where LocalNo=2");
+        BatchEdit edit;
+        edit.*c.field = QString::fromUtf8(c.typed);
+        QString error;
+        ASSERT_TRUE(ops().batchEdit(false, {2}, edit, &error)) << error.toStdString();
+        EXPECT_EQ(column(QStringLiteral("select %1 from sor_tab_items where LocalNo=2")
+                             .arg(QLatin1String(c.expression))
+                             .toUtf8()
+                             .constData()),
+                  QStringList{QString::fromUtf8(c.stored)});
+    }
 }
 
 TEST_P(RecordOperationsTest, MoveToAFolderOfTheList) {

@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "main/ProgramLauncher.h"
+#include "main/RecordListModel.h"
 #include "main/TfrmMainLocalEBay.h"
 #include "main/TfrmOtherSettings.h"
 #include "settings/IniFile.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -91,19 +93,61 @@ TEST_F(MainWindowTest, ClosingAsksFirst) {
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowsCannotBeChosen) {
     TfrmMainLocalEBay window(*m_ctx, m_prompter);
-    const char *unavailable[] = {"N11", "N24", "N5", "N21", "ReToken", "N15", "ImageManage1", "OnlineUpdate1"};
+    const char *unavailable[] = {"N11", "N24", "N5", "N21", "ReToken", "N25", "N15", "ImageManage1", "OnlineUpdate1"};
     for (const char *name : unavailable) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
     }
-    const char *available[] = {"Exitmenu",        "Copy", "Delete", "InputeBay1", "N25", "Seting1",
+    const char *available[] = {"Exitmenu",        "Copy", "Delete", "InputeBay1", "Seting1",
                                "ChangePassword1", "N41",  "About1"};
     for (const char *name : available) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
     }
+}
+
+TEST_F(MainWindowTest, TheNextStartBringsBackPlaceAccountAndNode) {
+    addAccount(QStringLiteral("alpha_shop"));
+    addAccount(QStringLiteral("zeta_shop"));
+    QSqlQuery(m_ctx->dm().database())
+        .exec(QStringLiteral("insert into sor_tab_GetSellerTransactions(account_name,Status,ItemID,TransactionID) "
+                             "values('alpha_shop','1','1','1'),('zeta_shop','1','1','2'),('zeta_shop','1','1','3')"));
+    const QRect place(40, 30, 1000, 640);
+    QList<int> split;
+    {
+        TfrmMainLocalEBay window(*m_ctx, m_prompter);
+        window.show();
+        window.setGeometry(place);
+        window.findChild<QComboBox *>(QStringLiteral("AccountList"))->setCurrentText(QStringLiteral("zeta_shop"));
+        window.OpenNode(NavNode{29, QStringLiteral("已付款未发货"), 4, 27, 12, 3});
+        auto *splitter = window.findChild<QSplitter *>(QStringLiteral("MainSplit"));
+        ASSERT_TRUE(splitter);
+        splitter->setSizes({300, 700});
+        split = splitter->sizes();
+        window.close();
+    }
+    const auto shownAgain = [&](const char *name, const QString &account, int kind, int records) {
+        SCOPED_TRACE(name);
+        TfrmMainLocalEBay window(*m_ctx, m_prompter);
+        window.show();
+        EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("AccountList"))->currentText(), account);
+        EXPECT_EQ(window.nodeKind(), kind);
+        EXPECT_EQ(window.listModel()->totalCount(), records); // the list follows the account
+        EXPECT_EQ(window.geometry(), place);
+        auto *splitter = window.findChild<QSplitter *>(QStringLiteral("MainSplit"));
+        ASSERT_TRUE(splitter);
+        EXPECT_EQ(splitter->sizes(), split);
+    };
+    shownAgain("as left", QStringLiteral("zeta_shop"), 4, 2);
+
+    // An account or a node that is gone since falls back to all accounts or the first node.
+    QSqlQuery(m_ctx->dm().database())
+        .exec(QStringLiteral("delete from sor_tab_eBayAccounts where account_name='zeta_shop'"));
+    shownAgain("account gone", QStringLiteral("所有帐号"), 4, 3);
+    IniFile::write(m_home.home().configFile(), QStringLiteral("Desk"), QStringLiteral("Node"), QStringLiteral("9999"));
+    shownAgain("node gone", QStringLiteral("所有帐号"), -3, 0);
 }
 
 TEST(ProgramLauncher, StartsTheProgramBesideItWithTheSameFolder) {

@@ -3,12 +3,18 @@
 #include "WindowShot.h"
 
 #include "main/BatchRunner.h"
+#include "main/MessageBoxPrompter.h"
+#include "main/QtTranslations.h"
 #include "main/RecordListModel.h"
+#include "main/TfrmBatchEdit.h"
 #include "main/TfrmLogin.h"
 #include "main/TfrmMainLocalEBay.h"
 #include "tools/TfrmChangePassword.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QJsonArray>
@@ -176,6 +182,50 @@ TEST(Screenshots, MainWindowOnASellersDayAndDuringARun) {
     QTest::qWait(200);
     shoot(window, QStringLiteral("main-window-after-run.png"));
     prompter.answer = true;
+}
+
+// Takes the whole screen once the prompter's box is up, then answers it.
+void shootBox(const QString &name, QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [name, answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box for " << name.toStdString();
+            return;
+        }
+        shootScreen(name);
+        box->button(answer)->click();
+    });
+}
+
+TEST(Screenshots, MessageBoxesInChinese) {
+    ASSERT_TRUE(QtTranslations::install(*qApp));
+    TestHome home;
+    auto ctx = home.openContext();
+    ASSERT_TRUE(ctx);
+    seed(*ctx);
+    ctx->Session.UserName = QStringLiteral("Admin");
+    MessageBoxPrompter prompter;
+    TfrmMainLocalEBay window(*ctx, prompter);
+    prompter.setParent(&window);
+    window.resize(1200, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.OpenNode(NavNode{13, QStringLiteral("商品"), 1, 2, 3, 2});
+    shootBox(QStringLiteral("main-window-message-box.png"), QMessageBox::No);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+
+    TfrmBatchEdit dialog(ctx->dm().database(), false, {2, 3}, prompter, &window);
+    prompter.setParent(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QCheckBox *>(QStringLiteral("tick2"))->setChecked(true);
+    dialog.findChild<QLineEdit *>(QStringLiteral("field2"))->setText(QStringLiteral("abc"));
+    shootBox(QStringLiteral("batch-edit-refuses-abc.png"), QMessageBox::Ok);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("save")), Qt::LeftButton);
+    QSqlQuery q(ctx->dm().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from sor_tab_items where StartPrice='abc'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 } // namespace
