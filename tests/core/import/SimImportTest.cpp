@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -356,6 +357,28 @@ TEST_P(SimImportTest, ListingWithAWarningIsRecordedWithItsOwnFee) {
     EXPECT_EQ(listed[0][1], str(listing.value(QStringLiteral("itemId")).toString()));
     EXPECT_DOUBLE_EQ(std::stod(listed[0][2]), listing.value(QStringLiteral("listingFee")).toDouble());
     EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetAddItems")), 0);
+}
+
+// The pages go out one after the other on one kept connection, and the lookups on no more
+// connections than run at once.
+TEST_P(SimImportTest, PagesAndLookupsKeepTheirConnections) {
+    QJsonArray orders;
+    for (int n = 0; n < 150; ++n) {
+        orders << order(QString::number(5000 + n));
+    }
+    START_SIM(scenario(orders));
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+    const auto peers = [&](const QString &call) {
+        QSet<QString> seen;
+        for (const QJsonObject &e : m_sim.journal(call)) {
+            seen << e.value(QStringLiteral("peer")).toString();
+        }
+        return seen.size();
+    };
+    EXPECT_EQ(m_sim.journal(QStringLiteral("GetSellerTransactions")).size(), 3);
+    EXPECT_EQ(peers(QStringLiteral("GetSellerTransactions")), 1);
+    EXPECT_EQ(payPalRequests(), 150);
+    EXPECT_LE(peers(QStringLiteral("GetTransactionDetails")), PayPalDetails::Parallel);
 }
 
 // Failed lookups are logged one by one and counted; the download still succeeds, and the next one
