@@ -12,6 +12,7 @@ const KindName kKinds[] = {
     {FaultKind::Stall, "stall"},         {FaultKind::Malformed, "malformed"},
     {FaultKind::Truncated, "truncated"}, {FaultKind::Failure, "failure"},
     {FaultKind::Warning, "warning"},     {FaultKind::PartialFailure, "partialfailure"},
+    {FaultKind::Deep, "deep"},
 };
 
 } // namespace
@@ -42,7 +43,7 @@ bool FaultPlan::add(const QJsonObject &o, QString *error, int *id) {
     const auto kind = parseKind(o["kind"].toString());
     if (!kind) {
         *error = QStringLiteral("unknown fault kind \"%1\"; one of http500, reset, stall, malformed, truncated, "
-                                "failure, warning, partialfailure")
+                                "failure, warning, partialfailure, deep")
                      .arg(o["kind"].toString());
         return false;
     }
@@ -64,8 +65,15 @@ bool FaultPlan::add(const QJsonObject &o, QString *error, int *id) {
         return false;
     }
     r.spec.stallMs = o["stallMs"].toInt(0);
+    r.spec.depth = o["depth"].toInt(5000);
+    r.spec.attributes = o["attributes"].toInt(0);
+    if (r.spec.depth < 1 || r.spec.depth > 10000000 || r.spec.attributes < 0 || r.spec.attributes > 10000000) {
+        *error = QStringLiteral("depth must be 1 to 10000000 and attributes 0 to 10000000");
+        return false;
+    }
     const bool deliveredAnswer = *kind == FaultKind::Malformed || *kind == FaultKind::Truncated ||
-                                 *kind == FaultKind::Warning || *kind == FaultKind::PartialFailure;
+                                 *kind == FaultKind::Warning || *kind == FaultKind::PartialFailure ||
+                                 *kind == FaultKind::Deep;
     r.spec.commit = o.contains("commit") ? o["commit"].toBool() : deliveredAnswer;
     r.spec.errorCode = o["errorCode"].toVariant().toString();
     r.spec.shortMessage = o["shortMessage"].toString();

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 bool readJsonFile(const QString &path, QJsonObject *out, QString *error) {
@@ -245,9 +248,9 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         }
         return ControlApi::handle(*this, req);
     }
-    const QString payPalPath = [this] {
+    const auto [payPalPath, latencyMs] = [this] {
         std::lock_guard lock(m_state.mutex);
-        return m_state.settings.payPalPath;
+        return std::make_pair(m_state.settings.payPalPath, m_state.settings.latencyMs);
     }();
     const bool trading = req.path == "/ws/api.dll";
     const bool payPal = req.path == payPalPath.toLatin1();
@@ -271,6 +274,10 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             resp = TradingApi::handle(m_state, req, base, fault);
         } else if (payPal) {
             resp = PayPalNvp::handle(m_state, req, fault);
+            // As the Trading API's: after the work, outside the marketplace's lock.
+            if (latencyMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+            }
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {

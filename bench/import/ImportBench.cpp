@@ -2,7 +2,9 @@
 // prepared statement in one transaction. Measured: the category tree of an 18,000-category site from
 // SorvaneSim's answer, and 10,000 orders downloaded from SorvaneSim in 200 pages over loopback with
 // their PayPal lookups (and, to tell the network from the database, the same 200 pages imported from
-// memory).
+// memory). A second marketplace answers every request after 100 ms, as a distant one would: 1,000
+// orders from it with their lookups against the same download without lookups, and the wall time
+// the lookups would allow if they all ran side by side as far as the engine lets them.
 #include "RatioReporter.h"
 
 #include "SimServer.h"
@@ -12,6 +14,7 @@
 #include "engine/CallEngine.h"
 #include "engine/ResponseHandler.h"
 #include "engine/RunLog.h"
+#include "import/PayPalDetails.h"
 #include "import/ResponseImporter.h"
 #include "settings/IniFile.h"
 
@@ -27,6 +30,9 @@
 namespace {
 
 constexpr int Orders = 10000;
+constexpr int SlowOrders = 1000;
+constexpr int LatencyMs = 100;
+constexpr int OrdersPerPage = 50;
 const QString Token = QStringLiteral("BENCH-TOKEN");
 
 class QuietLog : public RunLog {
@@ -86,9 +92,9 @@ struct Home {
     }
 };
 
-QJsonObject scenario() {
+QJsonObject scenario(int orderCount) {
     QJsonArray orders;
-    for (int n = 0; n < Orders; ++n) {
+    for (int n = 0; n < orderCount; ++n) {
         orders << QJsonObject{{"transactionId", QString::number(100000 + n)},
                               {"listing", 0},
                               {"buyer", QStringLiteral("buyer%1").arg(n % 977)},
@@ -119,6 +125,7 @@ QJsonObject scenario() {
 // What the benchmarks share: the simulator, its answers, and the rows the floors insert.
 struct Shared {
     SimServer sim;
+    SimServer slowSim;
     QByteArray categoryAnswer;
     QList<QVariantList> categoryRows; // CategoryID, CategoryLevel, CategoryName, CategoryParentID, leaf
     QList<QDomDocument> orderPages;
@@ -128,7 +135,8 @@ struct Shared {
 Shared *g = nullptr;
 
 bool prepare(QString *why) {
-    if (!g->sim.start(scenario(), {}, why)) {
+    if (!g->sim.start(scenario(Orders), {}, why) ||
+        !g->slowSim.start(scenario(SlowOrders), {QStringLiteral("--latency"), QString::number(LatencyMs)}, why)) {
         return false;
     }
     Home home(&g->sim);
@@ -233,19 +241,22 @@ void BM_OrderFloor(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto home = std::make_unique<Home>(nullptr);
-        QSqlDatabase db = home->ctx->dm().database();
         state.ResumeTiming();
-        QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert into sor_tab_GetSellerTransactions(%1) values(%2)")
-                      .arg(g->orderColumns.join(u','), marks.join(u',')));
-        for (const QVariantList &row : g->orderRows) {
-            for (int i = 0; i < row.size(); ++i) {
-                q.bindValue(i, row[i]);
+        {
+            // Gone before the program folder is: a connection still held when it closes is a warning.
+            QSqlDatabase db = home->ctx->dm().database();
+            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into sor_tab_GetSellerTransactions(%1) values(%2)")
+                          .arg(g->orderColumns.join(u','), marks.join(u',')));
+            for (const QVariantList &row : g->orderRows) {
+                for (int i = 0; i < row.size(); ++i) {
+                    q.bindValue(i, row[i]);
+                }
+                q.exec();
             }
-            q.exec();
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         }
-        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         state.PauseTiming();
         home.reset();
         state.ResumeTiming();
@@ -271,10 +282,10 @@ void BM_OrderImportOnly(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * Orders);
 }
 
-void orderDownload(benchmark::State &state, bool payPal) {
+void orderDownload(benchmark::State &state, SimServer &sim, int orders, bool payPal) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto home = std::make_unique<Home>(&g->sim);
+        auto home = std::make_unique<Home>(&sim);
         if (!payPal) {
             QSqlQuery(home->ctx->dm().database())
                 .exec(QStringLiteral("update sor_tab_eBayAccounts set PayPalAPIUserName=''"));
@@ -288,22 +299,39 @@ void orderDownload(benchmark::State &state, bool payPal) {
         state.PauseTiming();
         QSqlQuery q(home->ctx->dm().database());
         q.exec(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''"));
-        if (!q.next() || q.value(0).toInt() != (payPal ? Orders : 0)) {
+        if (!q.next() || q.value(0).toInt() != (payPal ? orders : 0)) {
             state.SkipWithError("not every order has its PayPal details");
         }
         q.finish();
         home.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * Orders);
+    state.SetItemsProcessed(state.iterations() * orders);
 }
 
 void BM_OrderDownload(benchmark::State &state) {
-    orderDownload(state, true);
+    orderDownload(state, g->sim, Orders, true);
 }
 
 void BM_OrderDownloadWithoutPayPal(benchmark::State &state) {
-    orderDownload(state, false);
+    orderDownload(state, g->sim, Orders, false);
+}
+
+// What the latency allows: the pages one after the other, each page's lookups PayPalDetails::Parallel
+// at a time.
+void slowDownload(benchmark::State &state, bool payPal) {
+    orderDownload(state, g->slowSim, SlowOrders, payPal);
+    const int pages = SlowOrders / OrdersPerPage;
+    const int rounds = payPal ? pages * ((OrdersPerPage + PayPalDetails::Parallel - 1) / PayPalDetails::Parallel) : 0;
+    state.counters["allowed_ms"] = double((pages + rounds) * LatencyMs);
+}
+
+void BM_SlowOrderDownload(benchmark::State &state) {
+    slowDownload(state, true);
+}
+
+void BM_SlowOrderDownloadWithoutPayPal(benchmark::State &state) {
+    slowDownload(state, false);
 }
 
 BENCHMARK(BM_CategoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -313,6 +341,8 @@ BENCHMARK(BM_OrderFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_OrderImportOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OrderDownloadWithoutPayPal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OrderDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SlowOrderDownloadWithoutPayPal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SlowOrderDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -330,7 +360,8 @@ int main(int argc, char **argv) {
                             {"BM_CategoryAnswerImport", "BM_CategoryFloor"},
                             {"BM_OrderImportOnly", "BM_OrderFloor"},
                             {"BM_OrderDownloadWithoutPayPal", "BM_OrderFloor"},
-                            {"BM_OrderDownload", "BM_OrderFloor"}});
+                            {"BM_OrderDownload", "BM_OrderFloor"},
+                            {"BM_SlowOrderDownload", "BM_SlowOrderDownloadWithoutPayPal"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -168,20 +168,18 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
 
     const HttpClient::Response response = m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
     if (!response.ok) {
-        m_lastError = response.error;
-        return TransportFailed;
+        noteFailure(call, response);
+        return response.failure == HttpClient::Failure::Cancelled ? Cancelled : TransportFailed;
     }
+    // The file keeps the answer as it came; writing it back from the document would walk its depth.
+    files.save(call + QStringLiteral("Response.xml"), response.body);
     QDomDocument doc;
-    QString parseError;
-    if (!doc.setContent(response.body, false, &parseError)) {
-        m_lastError = QStringLiteral("回答不是有效的XML：%1").arg(parseError);
-        files.save(call + QStringLiteral("Response.xml"), response.body);
+    if (!parseAnswer(call, response.body, &doc)) {
         return TransportFailed;
     }
     if (CallNames::carriesFees(call)) {
         renameFeeAmounts(doc);
     }
-    files.save(call + QStringLiteral("Response.xml"), doc);
 
     const QDomElement rootElement = doc.documentElement();
     const QString firstMessage =
@@ -240,6 +238,36 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     return Done;
 }
 
+void CallEngine::noteFailure(const QString &call, const HttpClient::Response &response) {
+    switch (response.failure) {
+    case HttpClient::Failure::Cancelled:
+        m_lastError = QStringLiteral("已取消");
+        break;
+    case HttpClient::Failure::TooLarge:
+        m_lastError = m_transport.answerLimits().sizeProblem();
+        m_log.append(call + QStringLiteral("：") + m_lastError);
+        break;
+    default:
+        m_lastError = response.error;
+        break;
+    }
+}
+
+bool CallEngine::parseAnswer(const QString &call, const QByteArray &body, QDomDocument *doc) {
+    const QString problem = m_transport.answerLimits().check(body);
+    if (!problem.isEmpty()) {
+        m_lastError = problem;
+        m_log.append(call + QStringLiteral("：") + problem);
+        return false;
+    }
+    QString parseError;
+    if (!doc->setContent(body, false, &parseError)) {
+        m_lastError = QStringLiteral("回答不是有效的XML：%1").arg(parseError);
+        return false;
+    }
+    return true;
+}
+
 void CallEngine::SaveListParams(const QString &param1, const QString &param2) {
     bool ok = false;
     const qint64 page = param2.trimmed().toLongLong(&ok);
@@ -280,16 +308,14 @@ int CallEngine::ExecuteOtherCall(const QString &requestText, const QString &site
     const HttpClient::Response answer =
         m_transport.PostTradingRequest(m_ctx.CurrentCallName, m_ctx.CallSiteId, request);
     if (!answer.ok) {
-        m_lastError = answer.error;
+        noteFailure(m_ctx.CurrentCallName, answer);
         return OtherCallFailed;
     }
+    files.save(QStringLiteral("othersresponse.xml"), answer.body);
     QDomDocument doc;
-    if (!doc.setContent(answer.body)) {
-        m_lastError = QStringLiteral("回答不是有效的XML");
-        files.save(QStringLiteral("othersresponse.xml"), answer.body);
+    if (!parseAnswer(m_ctx.CurrentCallName, answer.body, &doc)) {
         return OtherCallFailed;
     }
-    files.save(QStringLiteral("othersresponse.xml"), doc);
     if (response) {
         *response = doc;
     }

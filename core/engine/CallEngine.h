@@ -33,6 +33,7 @@ public:
         Refused = -1,         // the marketplace said no; the reason is in the run log
         TransportFailed = -2, // no usable answer; see lastError()
         ImportFailed = -3,
+        Cancelled = -4,       // Cancel ended the call before its answer came; nothing was imported
         OtherCallFailed = -9, // ExecuteOtherCall without a usable answer
     };
 
@@ -56,8 +57,12 @@ public:
 
     // The account box text: downloads for one account need one chosen.
     void setAccountChoice(const QString &choice) { m_texts.setAccountChoice(choice); }
-    // Checked between pages of a download.
-    void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
+    // Checked between pages of a download, and while a call is in flight: a call that only reads
+    // is abandoned at once, one that changes the marketplace only before it has gone out.
+    void setCancelFlag(const std::atomic_bool *cancel) {
+        m_cancel = cancel;
+        m_transport.setCancelFlag(cancel);
+    }
     // The request of the current call for the key, with the token left out.
     QString BuildRequest(const QString &key);
 
@@ -72,6 +77,10 @@ public:
 private:
     int executeOnce(const QString &key, bool *morePages);
     int sendRequest(const QString &requestText, const QString &key, bool *morePages);
+    // Why an exchange gave no answer, in lastError() and for an over-large answer in the run log.
+    void noteFailure(const QString &call, const HttpClient::Response &response);
+    // The answer as a document, within the size and nesting limits; false with lastError() set.
+    bool parseAnswer(const QString &call, const QByteArray &body, QDomDocument *doc);
     // The request with RequesterCredentials added before the root's end tag.
     static QByteArray withCredentials(const QString &requestText, const QString &token, QString *rootName);
     void SaveListParams(const QString &param1, const QString &param2);

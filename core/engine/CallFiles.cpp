@@ -1,10 +1,13 @@
 #include "CallFiles.h"
 
-#include <QDomDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 QByteArray CallFiles::masked(const QByteArray &text) {
+    // Answers of many megabytes seldom hold a secret; only those that do are decoded and searched.
+    if (!text.contains("eBayAuthToken") && !text.contains("Password") && !text.contains("Signature")) {
+        return text;
+    }
     static const QRegularExpression secret(
         QStringLiteral("<((?:\\w+:)?(?:eBayAuthToken|Password|Signature))(\\s[^>]*)?>[^<]*</\\1>"));
     QString s = QString::fromUtf8(text);
@@ -18,8 +21,4 @@ void CallFiles::save(const QString &name, const QByteArray &content) const {
         file.write(masked(content));
         file.commit();
     }
-}
-
-void CallFiles::save(const QString &name, const QDomDocument &document) const {
-    save(name, document.toByteArray(1));
 }

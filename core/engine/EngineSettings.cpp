@@ -26,20 +26,44 @@ TradingEnvironment TradingEnvironment::read(const ProgramHome &home, const QStri
     return env;
 }
 
+int NumberSetting::read(const IniFile &config) const {
+    bool ok = false;
+    const int v = config.value(QLatin1String(section), QLatin1String(key)).toInt(&ok);
+    return ok && v > 0 && v <= max ? v : fallback;
+}
+
 HttpClient::Options readNetworkOptions(const ProgramHome &home) {
     IniFile config(home.configFile());
     config.load();
     HttpClient::Options options;
-    const auto seconds = [&](const char *key, int fallback) {
-        bool ok = false;
-        const int v = config.value(QStringLiteral("Network"), QLatin1String(key)).toInt(&ok);
-        return ok && v > 0 ? v : fallback;
-    };
-    options.connectTimeoutSeconds = seconds("ConnectTimeout", 30);
-    options.timeoutSeconds = seconds("Timeout", 300);
+    options.connectTimeoutSeconds = NetworkSettings::ConnectTimeout.read(config);
+    options.timeoutSeconds = NetworkSettings::Timeout.read(config);
+    options.maxBodyBytes = qint64(NetworkSettings::MaxAnswerMB.read(config)) << 20;
     const QString ca = config.value(QStringLiteral("TLS"), QStringLiteral("CAFile"));
     if (!ca.isEmpty()) {
         options.caFile = QDir(home.dir()).absoluteFilePath(ca);
     }
     return options;
+}
+
+QString NetworkSettingsProblem(const ProgramHome &home) {
+    IniFile config(home.configFile());
+    config.load();
+    for (const NumberSetting &s : {NetworkSettings::ConnectTimeout, NetworkSettings::Timeout,
+                                   NetworkSettings::MaxAnswerMB, NetworkSettings::PayPalTimeout}) {
+        const QString value = config.value(QLatin1String(s.section), QLatin1String(s.key)).trimmed();
+        if (value.isEmpty()) {
+            continue;
+        }
+        bool ok = false;
+        const int v = value.toInt(&ok);
+        if (!ok || v < s.min || v > s.max) {
+            return QStringLiteral("SorConfig.ini 的设置 [%1] %2=%3 无效：应为 %4 到 %5 之间的整数（%6）")
+                .arg(QLatin1String(s.section), QLatin1String(s.key), value)
+                .arg(s.min)
+                .arg(s.max)
+                .arg(QString::fromUtf8(s.unit));
+        }
+    }
+    return {};
 }

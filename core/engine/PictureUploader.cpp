@@ -57,9 +57,11 @@ QString PictureUploader::upload(const QString &path, const QString &responseFile
         m_log.append(QStringLiteral("图片上传失败：%1（%2）").arg(path.trimmed(), response.error));
         return {};
     }
+    const QString overLimit = m_transport.answerLimits().check(response.body);
     QDomDocument doc;
-    if (!doc.setContent(response.body)) {
-        m_log.append(QStringLiteral("图片上传失败：%1（回答不是有效的XML）").arg(path.trimmed()));
+    if (!overLimit.isEmpty() || !doc.setContent(response.body)) {
+        m_log.append(QStringLiteral("图片上传失败：%1（%2）")
+                         .arg(path.trimmed(), overLimit.isEmpty() ? QStringLiteral("回答不是有效的XML") : overLimit));
         return {};
     }
     const QDomElement root = doc.documentElement();
@@ -68,7 +70,7 @@ QString PictureUploader::upload(const QString &path, const QString &responseFile
         m_log.append(QStringLiteral("图片上传失败：%1（%2）").arg(path.trimmed(), CallEngine::ErrorText(root)));
         return {};
     }
-    CallFiles(m_ctx.dm().home()).save(responseFile, doc);
+    CallFiles(m_ctx.dm().home()).save(responseFile, response.body);
     return root.firstChildElement(QStringLiteral("SiteHostedPictureDetails"))
         .firstChildElement(QStringLiteral("FullURL"))
         .text();

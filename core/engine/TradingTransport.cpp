@@ -15,14 +15,20 @@ QStringList TradingTransport::headerLines(const QString &callName, const QString
             QStringLiteral("Content-Type: ") + contentType};
 }
 
+bool TradingTransport::onlyReads(const QString &callName) {
+    return callName.startsWith(QLatin1String("Get")) || callName.startsWith(QLatin1String("Verify")) ||
+           callName == QLatin1String("FetchToken");
+}
+
 HttpClient::Response TradingTransport::PostTradingRequest(const QString &callName, const QString &siteId,
                                                           const QByteArray &body) const {
-    return m_http.post(m_environment.endpoint, headerLines(callName, siteId, QStringLiteral("text/xml")), body);
+    return m_http.post(m_environment.endpoint, headerLines(callName, siteId, QStringLiteral("text/xml")), body,
+                       onlyReads(callName) ? HttpClient::Effect::ReadOnly : HttpClient::Effect::Changes);
 }
 
 HttpClient::Response TradingTransport::PostPictureRequest(const QString &siteId, const QByteArray &body) const {
     return m_http.post(m_environment.endpoint,
                        headerLines(QStringLiteral("UploadSiteHostedPictures"), siteId,
                                    QStringLiteral("multipart/form-data;boundary=AaB04x")),
-                       body);
+                       body, HttpClient::Effect::ReadOnly); // a picture hosted twice does no harm
 }

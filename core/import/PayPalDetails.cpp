@@ -5,12 +5,14 @@
 #include "import/ImportBatch.h"
 #include "import/NvpAnswer.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
-#include <atomic>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -22,11 +24,31 @@ const QString Version = QStringLiteral("65.0");
 const char *const Fields[] = {"PAYERID",     "SHIPTONAME",        "SHIPTOSTREET",      "SHIPTOSTREET2", "SHIPTOCITY",
                               "SHIPTOSTATE", "SHIPTOCOUNTRYCODE", "SHIPTOCOUNTRYNAME", "SHIPTOZIP",     "NOTE"};
 
+// An NVP answer is a few kilobytes.
+constexpr qint64 MaxAnswerBytes = 1 << 20;
+
+HttpClient::Options payPalOptions(HttpClient::Options options, const PayPalSettings &settings) {
+    options.timeoutSeconds = settings.timeoutSeconds;
+    options.connectTimeoutSeconds =
+        std::min({options.connectTimeoutSeconds, settings.connectTimeoutSeconds, settings.timeoutSeconds});
+    options.maxBodyBytes = std::min(options.maxBodyBytes, MaxAnswerBytes);
+    return options;
+}
+
+qint64 steadyNow() {
+    return QDeadlineTimer::current().deadline();
+}
+
+bool failed(PayPalDetails::Outcome o) {
+    using O = PayPalDetails::Outcome;
+    return o == O::NoAnswer || o == O::Refused || o == O::BadAnswer || o == O::NotStored;
+}
+
 } // namespace
 
 PayPalDetails::PayPalDetails(AppContext &ctx, RunLog &log, const PayPalSettings &settings,
                              const HttpClient::Options &options)
-    : m_ctx(ctx), m_log(log), m_settings(settings), m_http(options) {}
+    : m_ctx(ctx), m_log(log), m_settings(settings), m_http(payPalOptions(options, settings)) {}
 
 QByteArray PayPalDetails::requestBody(const QString &transactionId, const QString &user, const QString &password,
                                       const QString &signature) {
@@ -50,14 +72,50 @@ QByteArray PayPalDetails::requestBody(const QString &transactionId, const QStrin
     return body;
 }
 
-QByteArray PayPalDetails::CallPayPalNvp(const QString &transactionId) const {
+HttpClient::Response PayPalDetails::exchange(const QString &transactionId) const {
     const TAccount &a = m_ctx.CurrentAccount;
     // A POST keeps the credentials out of the address, and so out of every server's access log.
-    const HttpClient::Response r =
-        m_http.post(m_settings.endpoint, {QStringLiteral("Content-Type: application/x-www-form-urlencoded")},
-                    requestBody(transactionId, a.PayPalAPIUserName.trimmed(), a.PayPalAPIPassword.trimmed(),
-                                a.PayPalAPISignature.trimmed()));
+    return m_http.post(m_settings.endpoint, {QStringLiteral("Content-Type: application/x-www-form-urlencoded")},
+                       requestBody(transactionId, a.PayPalAPIUserName.trimmed(), a.PayPalAPIPassword.trimmed(),
+                                   a.PayPalAPISignature.trimmed()),
+                       HttpClient::Effect::ReadOnly);
+}
+
+QByteArray PayPalDetails::CallPayPalNvp(const QString &transactionId) const {
+    const HttpClient::Response r = exchange(transactionId);
     return r.ok ? r.body : QByteArray();
+}
+
+bool PayPalDetails::paused() const {
+    return steadyNow() < m_pausedUntil.load();
+}
+
+PayPalDetails::Details PayPalDetails::lookup(const QString &transactionId) const {
+    Details d;
+    if (paused()) {
+        d.asked = false;
+        return d;
+    }
+    const HttpClient::Response r = exchange(transactionId);
+    switch (r.failure) {
+    case HttpClient::Failure::None:
+        m_silent = 0;
+        return read(r.body);
+    case HttpClient::Failure::Cancelled:
+        d.outcome = Outcome::Cancelled;
+        return d;
+    case HttpClient::Failure::Network:
+        // Only silence counts: an error page is an answer.
+        if (++m_silent >= SilentBeforePause) {
+            m_pausedUntil = steadyNow() + PauseSeconds * 1000;
+        }
+        break;
+    default:
+        m_silent = 0;
+        break;
+    }
+    d.problem = r.error;
+    return d;
 }
 
 QStringList PayPalDetails::storedBefore(const QStringList &transactionIds) const {
@@ -83,15 +141,42 @@ QStringList PayPalDetails::storedBefore(const QStringList &transactionIds) const
     return stored;
 }
 
+// The download's dates follow the orders' last change, so an order whose lookup failed may never be
+// downloaded again; its lookup is owed until its details are stored.
+QStringList PayPalDetails::owedLookups(const QStringList &besides) const {
+    QSqlQuery q(m_ctx.dm().database());
+    q.prepare(QStringLiteral("select ExternalTransactionID from sor_tab_GetSellerTransactions "
+                             "where account_name=:account and Status='1' and (ppPAYERID is null or ppPAYERID='') "
+                             "and CreatedDate>=:since order by CreatedDate desc"));
+    q.bindValue(QStringLiteral(":account"), m_ctx.CurrentAccount.account_name);
+    q.bindValue(QStringLiteral(":since"),
+                QDateTime::currentDateTimeUtc().addDays(-RetryDays).toString(Qt::ISODateWithMs));
+    QStringList owed;
+    if (q.exec()) {
+        while (q.next() && owed.size() < RetryAtMost) {
+            const QString id = q.value(0).toString().trimmed();
+            if (id.size() > 2 && !besides.contains(id) && !owed.contains(id)) {
+                owed << id;
+            }
+        }
+    }
+    return owed;
+}
+
 PayPalDetails::Details PayPalDetails::read(const QByteArray &body) {
     Details d;
     if (body.isEmpty()) {
+        d.problem = QStringLiteral("没有回答");
         return d;
     }
     const NvpAnswer answer(body);
     const QString ack = answer.value(QStringLiteral("ACK"));
     if (ack != QLatin1String("Success") && ack != QLatin1String("SuccessWithWarning")) {
         d.outcome = Outcome::Refused;
+        d.problem =
+            QStringLiteral("ACK=%1 %2 %3")
+                .arg(ack, answer.value(QStringLiteral("L_ERRORCODE0")), answer.value(QStringLiteral("L_LONGMESSAGE0")))
+                .trimmed();
         return d;
     }
     for (const char *field : Fields) {
@@ -99,6 +184,7 @@ PayPalDetails::Details PayPalDetails::read(const QByteArray &body) {
         d.values << answer.value(QLatin1String(field), &ok);
         if (!ok) {
             d.outcome = Outcome::BadAnswer;
+            d.problem = QStringLiteral("%1 的编码不对").arg(QLatin1String(field));
             return d;
         }
     }
@@ -108,6 +194,8 @@ PayPalDetails::Details PayPalDetails::read(const QByteArray &body) {
     const double amount = ok ? QLocale::c().toDouble(amountText.trimmed(), &ok) : 0;
     if (!ok) {
         d.outcome = Outcome::BadAnswer;
+        d.problem = amountText.isEmpty() ? QStringLiteral("回答里没有金额")
+                                         : QStringLiteral("金额“%1”不是数字").arg(amountText);
     } else if (amount <= 0 || answer.value(QStringLiteral("PAYMENTSTATUS")) != QLatin1String("Completed")) {
         d.outcome = Outcome::NotCompleted;
     } else {
@@ -116,15 +204,30 @@ PayPalDetails::Details PayPalDetails::read(const QByteArray &body) {
     return d;
 }
 
+bool PayPalDetails::hasCredentials() const {
+    const TAccount &a = m_ctx.CurrentAccount;
+    return !a.PayPalAPIUserName.trimmed().isEmpty() && !a.PayPalAPIPassword.trimmed().isEmpty() &&
+           !a.PayPalAPISignature.trimmed().isEmpty();
+}
+
 PayPalDetails::Outcome PayPalDetails::FetchPayPalDetails(const QString &transactionId) {
     return FetchPayPalDetails(QStringList{transactionId}).value(0, Outcome::ShortId);
 }
 
+QList<PayPalDetails::Outcome> PayPalDetails::FetchOrderPage(const QStringList &transactionIds, bool firstPage) {
+    if (!firstPage || !hasCredentials()) {
+        return FetchPayPalDetails(transactionIds);
+    }
+    QStringList page;
+    for (const QString &id : transactionIds) {
+        page << id.trimmed();
+    }
+    return FetchPayPalDetails(transactionIds + owedLookups(page)).mid(0, transactionIds.size());
+}
+
 QList<PayPalDetails::Outcome> PayPalDetails::FetchPayPalDetails(const QStringList &transactionIds) {
     QList<Outcome> outcomes(transactionIds.size(), Outcome::NoCredentials);
-    const TAccount &a = m_ctx.CurrentAccount;
-    if (a.PayPalAPIUserName.trimmed().isEmpty() || a.PayPalAPIPassword.trimmed().isEmpty() ||
-        a.PayPalAPISignature.trimmed().isEmpty()) {
+    if (transactionIds.isEmpty() || !hasCredentials()) {
         return outcomes;
     }
     QStringList ids;
@@ -147,12 +250,13 @@ QList<PayPalDetails::Outcome> PayPalDetails::FetchPayPalDetails(const QStringLis
         }
     }
 
-    // Only the exchanges run on other threads; the database stays with the calling one.
-    QList<QByteArray> answers(ask.size());
+    // Only the exchanges run on other threads; the database and the log stay with the calling one.
+    const bool pausedBefore = paused();
+    QList<Details> details(ask.size());
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype n = next++; n < ask.size(); n = next++) {
-            answers[n] = CallPayPalNvp(ids[ask[n]]);
+            details[n] = lookup(ids[ask[n]]);
         }
     };
     std::vector<std::thread> workers;
@@ -163,16 +267,26 @@ QList<PayPalDetails::Outcome> PayPalDetails::FetchPayPalDetails(const QStringLis
     for (std::thread &t : workers) {
         t.join();
     }
-
-    QList<Details> details;
-    bool anyToStore = false;
     for (qsizetype n = 0; n < ask.size(); ++n) {
-        details << read(answers[n]);
-        outcomes[ask[n]] = details.last().outcome;
-        anyToStore = anyToStore || details.last().outcome == Outcome::Stored;
+        outcomes[ask[n]] = details[n].outcome;
     }
-    if (!anyToStore) {
-        return outcomes;
+    store(ids, ask, details, &outcomes);
+    for (qsizetype n = 0; n < ask.size(); ++n) {
+        details[n].outcome = outcomes[ask[n]];
+    }
+    report(ids, ask, details, !pausedBefore && paused());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (outcomes[i] != Outcome::ShortId && outcomes[i] != Outcome::KnownAlready) {
+            outcomes[i] = outcomes[ids.indexOf(ids[i])];
+        }
+    }
+    return outcomes;
+}
+
+void PayPalDetails::store(const QStringList &ids, const QList<qsizetype> &asked, const QList<Details> &details,
+                          QList<Outcome> *outcomes) {
+    if (std::none_of(details.begin(), details.end(), [](const Details &d) { return d.outcome == Outcome::Stored; })) {
+        return;
     }
     ImportBatch batch(m_ctx, m_log, QStringLiteral("PayPal"));
     const bool committed = batch.run([&](ImportBatch &b) {
@@ -181,31 +295,59 @@ QList<PayPalDetails::Outcome> PayPalDetails::FetchPayPalDetails(const QStringLis
                                  "ppSHIPTOSTREET=:d3,ppSHIPTOSTREET2=:d4,ppSHIPTOCITY=:d5,ppSHIPTOSTATE=:d6,"
                                  "ppSHIPTOCOUNTRYCODE=:d7,ppSHIPTOCOUNTRYNAME=:d8,ppSHIPTOZIP=:d9,ppNOTE=:d10 "
                                  "where ExternalTransactionID=:id"));
-        for (qsizetype n = 0; n < ask.size(); ++n) {
+        for (qsizetype n = 0; n < asked.size(); ++n) {
             if (details[n].outcome != Outcome::Stored) {
                 continue;
             }
             for (int i = 0; i < details[n].values.size(); ++i) {
                 q.bindValue(QStringLiteral(":d%1").arg(i + 1), details[n].values[i]);
             }
-            q.bindValue(QStringLiteral(":id"), ids[ask[n]]);
-            if (!b.exec(q, ids[ask[n]])) {
-                outcomes[ask[n]] = Outcome::NotStored;
-            }
+            q.bindValue(QStringLiteral(":id"), ids[asked[n]]);
+            (*outcomes)[asked[n]] = b.exec(q, ids[asked[n]]) ? Outcome::Stored : Outcome::NotStored;
         }
         return true;
     });
     if (!committed) {
-        for (qsizetype n = 0; n < ask.size(); ++n) {
-            if (outcomes[ask[n]] == Outcome::Stored) {
-                outcomes[ask[n]] = Outcome::NotStored;
+        for (qsizetype n = 0; n < asked.size(); ++n) {
+            if ((*outcomes)[asked[n]] == Outcome::Stored) {
+                (*outcomes)[asked[n]] = Outcome::NotStored;
             }
         }
     }
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (outcomes[i] != Outcome::ShortId && outcomes[i] != Outcome::KnownAlready) {
-            outcomes[i] = outcomes[ids.indexOf(ids[i])];
+}
+
+// One line per failed lookup, then how many failed; an order whose lookup failed is asked again.
+void PayPalDetails::report(const QStringList &ids, const QList<qsizetype> &asked, const QList<Details> &details,
+                           bool pausedNow) const {
+    int failures = 0;
+    int cancelled = 0;
+    int skipped = 0;
+    for (qsizetype n = 0; n < asked.size(); ++n) {
+        const Details &d = details[n];
+        if (d.outcome == Outcome::Cancelled) {
+            ++cancelled;
+        } else if (failed(d.outcome)) {
+            ++failures;
+            if (!d.asked) {
+                ++skipped;
+            } else if (d.outcome != Outcome::NotStored) { // the batch logged that one
+                m_log.append(QStringLiteral("PayPal：交易 %1 查询失败：%2").arg(ids[asked[n]], d.problem));
+            }
         }
     }
-    return outcomes;
+    if (pausedNow) {
+        m_log.append(QStringLiteral("PayPal：连续 %1 笔查询没有回应，%2 分钟内不再查询")
+                         .arg(SilentBeforePause)
+                         .arg(PauseSeconds / 60));
+    }
+    if (skipped > 0) {
+        m_log.append(QStringLiteral("PayPal：没有回应，%1 笔查询没有发出").arg(skipped));
+    }
+    if (failures > 0) {
+        m_log.append(
+            QStringLiteral("PayPal 查询 %1 笔中有 %2 笔失败，下次下载时会重试").arg(asked.size()).arg(failures));
+    }
+    if (cancelled > 0) {
+        m_log.append(QStringLiteral("PayPal：已取消，%1 笔查询下次下载时再做").arg(cancelled));
+    }
 }

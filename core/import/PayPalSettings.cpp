@@ -1,5 +1,6 @@
 #include "PayPalSettings.h"
 
+#include "engine/EngineSettings.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramHome.h"
 
@@ -11,5 +12,6 @@ PayPalSettings PayPalSettings::read(const ProgramHome &home) {
     if (!endpoint.isEmpty()) {
         settings.endpoint = endpoint;
     }
+    settings.timeoutSeconds = NetworkSettings::PayPalTimeout.read(config);
     return settings;
 }

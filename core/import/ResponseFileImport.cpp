@@ -3,11 +3,12 @@
 #include "app/AppContext.h"
 #include "engine/CallEngine.h"
 #include "engine/CallNames.h"
+#include "engine/EngineSettings.h"
 #include "engine/RunLog.h"
 #include "import/ResponseImporter.h"
+#include "net/AnswerLimits.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QSqlQuery>
 
 namespace {
@@ -53,16 +54,24 @@ int ImportResponseFile(const ProgramHome &home, const QString &callName, const Q
         err << "not a site id: " << siteId << '\n';
         return 2;
     }
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "cannot read " << filePath << ": " << file.errorString() << '\n';
+    // The same limits as an answer that comes over the network.
+    const AnswerLimits limits(readNetworkOptions(home).maxBodyBytes);
+    QByteArray content;
+    QString problem;
+    if (!limits.readFile(filePath, &content, &problem)) {
+        err << "cannot read " << filePath << ": " << problem << '\n';
+        return 1;
+    }
+    problem = limits.check(content);
+    if (!problem.isEmpty()) {
+        err << filePath << ": " << problem << '\n';
         return 1;
     }
     QDomDocument doc;
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(file.readAll(), false, &parseError, &line, &column)) {
+    if (!doc.setContent(content, false, &parseError, &line, &column)) {
         err << filePath << ':' << line << ':' << column << ": not well-formed XML: " << parseError << '\n';
         return 1;
     }

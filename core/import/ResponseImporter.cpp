@@ -84,9 +84,8 @@ bool ResponseImporter::importOrders(const QDomElement &root) {
         return false;
     }
     // After the page is stored: an order whose lookup fails is asked again at the next download.
-    if (!payPalIds.isEmpty()) {
-        m_payPal.FetchPayPalDetails(payPalIds);
-    }
+    const QString page = root.firstChildElement(QStringLiteral("PageNumber")).text().trimmed();
+    m_payPal.FetchOrderPage(payPalIds, page.isEmpty() || page == QLatin1String("1"));
     return true;
 }
 

@@ -177,8 +177,11 @@ int SellerListImport::DownloadSellerListPage(bool *morePages) {
     files.save(CurrentCallName + QStringLiteral("Response2.xml"), response.body);
     QDomDocument doc;
     QString parseError;
-    if (!doc.setContent(response.body, false, &parseError)) {
-        m_lastError = QStringLiteral("回答不是有效的XML：%1").arg(parseError);
+    m_lastError = m_transport.answerLimits().check(response.body);
+    if (!m_lastError.isEmpty() || !doc.setContent(response.body, false, &parseError)) {
+        if (m_lastError.isEmpty()) {
+            m_lastError = QStringLiteral("回答不是有效的XML：%1").arg(parseError);
+        }
         m_log.append(QStringLiteral("第%1页：%2").arg(PageCounter).arg(m_lastError));
         return TransportFailed;
     }

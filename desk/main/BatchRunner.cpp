@@ -71,6 +71,8 @@ QString BatchRunner::resultLine(const QString &record, const QString &caption, i
         return record + QStringLiteral(":No Items To ") + caption + QStringLiteral("      ") + Wait;
     case CallEngine::TransportFailed:
         return record + u':' + caption + QStringLiteral("  网络错误.....         ") + Wait;
+    case CallEngine::Cancelled:
+        return record + u':' + caption + QStringLiteral("  已取消.....         ") + Wait;
     case CallEngine::ImportFailed:
         return record + u':' + caption + QStringLiteral("  成功，但回答没能保存.....         ") + Wait;
     default:
@@ -102,6 +104,7 @@ void BatchRunner::runWithEngine(const Job &job) {
     SignalLog log(this);
     ForwardingPrompter prompter(this, m_prompter);
     ResponseImporter importer(m_ctx, log);
+    importer.payPal().setCancelFlag(&m_cancel);
     CallEngine engine(m_ctx, log, prompter, importer, TradingEnvironment::read(m_ctx.dm().home()));
     engine.setAccountChoice(job.accountChoice);
     engine.setCancelFlag(&m_cancel);

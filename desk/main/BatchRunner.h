@@ -27,7 +27,8 @@ public:
     ~BatchRunner() override;
 
     void start(const Job &job);
-    // Stops after the record that is running now.
+    // Runs no further record and ends the call in flight within a second; a call that changes the
+    // marketplace is only ended before it has gone out, else its answer is awaited.
     void cancel() { m_cancel = true; }
     bool isRunning() const { return m_thread != nullptr; }
 

@@ -105,6 +105,20 @@ QString responseRoot(const QString &call) {
                                        : QStringLiteral("GeteBayOfficialTimeResponse");
 }
 
+// A well-formed answer that nests deeper than any real one: the call's own answer with a chain of
+// elements before the root's end tag.
+QByteArray nest(QByteArray text, const FaultSpec &fault) {
+    QByteArray chain = "<Nest";
+    for (int i = 0; i < fault.attributes; ++i) {
+        chain += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    }
+    chain += '>';
+    chain += QByteArray("<Nest>").repeated(fault.depth - 1);
+    chain += QByteArray("</Nest>").repeated(fault.depth);
+    const qsizetype close = text.lastIndexOf("</");
+    return close > 0 ? text.insert(close, chain) : text;
+}
+
 QByteArray corrupt(QByteArray text) {
     // A damaged but complete answer: the root is never closed and a bare ampersand sits in a text.
     const int close = text.lastIndexOf("</");
@@ -348,6 +362,9 @@ HttpResponse handle(MarketState &state, const HttpRequest &req, const QString &b
     }
     if (fault && fault->kind == FaultKind::Malformed) {
         text = corrupt(text);
+    }
+    if (fault && fault->kind == FaultKind::Deep) {
+        text = nest(text, *fault);
     }
     HttpResponse resp;
     resp.setHeader("Content-Type", "text/xml;charset=utf-8");

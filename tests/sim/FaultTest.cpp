@@ -142,6 +142,20 @@ TEST_F(ScenarioFaults, AreArmedFromTheStart) {
     EXPECT_EQ(rules[0].toObject()["remaining"].toInt(), 0);
 }
 
+TEST_F(SimTest, ADeepAnswerIsTheCallsOwnAnswerWithAChainNestedInIt) {
+    arm(QJsonObject{{"call", "GetItem"}, {"kind", "deep"}, {"depth", 300}, {"attributes", 3}});
+    const QByteArray body = client->raw("GetItem", tradingBody("GetItem", kGetItem, kTokenOne)).http.body;
+    EXPECT_TRUE(body.contains("<ItemID>110000000001</ItemID>"));
+    EXPECT_EQ(body.count("<Nest"), 300);
+    EXPECT_EQ(body.count("</Nest>"), 300);
+    EXPECT_TRUE(body.contains("<Nest a0=\"0\" a1=\"1\" a2=\"2\"><Nest><Nest>"));
+    EXPECT_TRUE(body.trimmed().endsWith("</Nest></Nest></GetItemResponse>")) << body.right(80).toStdString();
+    EXPECT_EQ(journal("GetItem").last().toObject()["fault"].toString(), "deep");
+    const CurlResult refused = curlPostJson(sim.control("faults"), R"({"kind": "deep", "depth": 0})");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(refused.body.contains("depth")) << refused.body.toStdString();
+}
+
 TEST_F(SimTest, AnUnknownFaultKindIsRefused) {
     const CurlResult r = curlPostJson(sim.control("faults"), R"({"kind": "meteor"})");
     EXPECT_EQ(r.status, 400);

@@ -106,6 +106,21 @@ TEST_F(SimTest, AnAddressWithoutASecondLineSendsNoStreet2) {
     EXPECT_FALSE(body.contains("&SHIPTOSTREET2="));
 }
 
+class SlowPayPal : public SimTest {
+protected:
+    QStringList extraArgs() const override { return {"--latency", "300"}; }
+};
+
+TEST_F(SlowPayPal, AnswersAfterTheLatencyAsTheTradingApiDoes) {
+    lookup(sim, query("8XY12345AB6789012", "one_api1.example.com", "PW1", "SIG1"));
+    call("GeteBayOfficialTime", {});
+    for (const char *name : {"GetTransactionDetails", "GeteBayOfficialTime"}) {
+        const QJsonArray entries = journal(QLatin1String(name));
+        ASSERT_EQ(entries.size(), 1) << name;
+        EXPECT_GE(entries.first().toObject()["ms"].toInt(), 300) << name;
+    }
+}
+
 class MovedPayPal : public SimTest {
 protected:
     QStringList extraArgs() const override { return {"--paypal-path", "/paypal/nvp"}; }

@@ -8,12 +8,16 @@
 #include "settings/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -45,10 +49,15 @@ protected:
         exec(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token,PayPalEmailAddress) values"
                             "('huaxia','%1','pay@example.com')")
                  .arg(Token));
+        newEngine();
+        m_ctx->CurrentAccount.account_name = QStringLiteral("huaxia");
+    }
+
+    // An engine that reads the settings as they are now.
+    void newEngine() {
         m_engine =
             std::make_unique<CallEngine>(*m_ctx, m_log, m_prompter, m_handler, TradingEnvironment::read(m_home.home()));
         m_engine->setAccountChoice(QStringLiteral("huaxia"));
-        m_ctx->CurrentAccount.account_name = QStringLiteral("huaxia");
     }
 
     void exec(const QString &sql) {
@@ -275,6 +284,115 @@ TEST_F(CallEngineTest, HttpsWithTheTrustedTestCa) {
     CallEngine untrusting(*m_ctx, m_log, m_prompter, m_handler, TradingEnvironment::read(m_home.home()));
     m_ctx->CurrentCallName = QStringLiteral("GeteBayDetails");
     EXPECT_EQ(untrusting.ExecuteCall(QStringLiteral("-1")), CallEngine::TransportFailed);
+}
+
+// An answer too deep, too wide or too large for a DOM never becomes one: the call fails with the
+// limit in the log, and the response file holds the bytes as they came.
+TEST_F(CallEngineTest, AnswersPastALimitAreRefusedBeforeTheyAreRead) {
+    start();
+    IniFile::write(m_home.home().configFile(), QStringLiteral("Network"), QStringLiteral("MaxAnswerMB"),
+                   QStringLiteral("1"));
+    newEngine();
+    struct Case {
+        const char *name;
+        const char *call;
+        QJsonObject fault; // empty: none
+        int result;
+        const char *logged; // the log line after the call's name; empty: none
+    };
+    const auto deep = [](int depth, int attributes) {
+        return QJsonObject{{QStringLiteral("kind"), QStringLiteral("deep")},
+                           {QStringLiteral("depth"), depth},
+                           {QStringLiteral("attributes"), attributes}};
+    };
+    const Case cases[] = {
+        {"5,000 levels", "GeteBayDetails", deep(5000, 0), CallEngine::TransportFailed,
+         "回答的元素嵌套超过 256 层的上限，没有读取"},
+        {"deep but within the limit", "GeteBayDetails", deep(250, 0), CallEngine::Done, ""},
+        {"5,000 attributes on one element", "GeteBayDetails", deep(1, 5000), CallEngine::TransportFailed,
+         "回答里有元素的属性超过 64 个的上限，没有读取"},
+        {"the 5 MB category tree over a limit of 1 MB",
+         "GetCategories",
+         {},
+         CallEngine::TransportFailed,
+         "回答超过 1 MB 的上限（SorConfig.ini [Network] MaxAnswerMB），没有读取"},
+    };
+    for (const Case &c : cases) {
+        if (!c.fault.isEmpty()) {
+            QJsonObject rule = c.fault;
+            rule.insert(QStringLiteral("call"), QLatin1String(c.call));
+            fault(rule);
+        }
+        m_log.lines.clear();
+        EXPECT_EQ(call(QLatin1String(c.call), QStringLiteral("-1")), c.result) << c.name;
+        const QStringList logged =
+            *c.logged ? QStringList{QLatin1String(c.call) + QStringLiteral("：") + QString::fromUtf8(c.logged)}
+                      : QStringList();
+        EXPECT_EQ(m_log.lines, logged) << c.name;
+        if (!c.fault.isEmpty()) {
+            const QByteArray saved = file(QLatin1String(c.call) + QStringLiteral("Response.xml"));
+            EXPECT_EQ(saved.size(), m_sim.journal(QLatin1String(c.call)).last().value("responseBytes").toInt())
+                << c.name;
+            EXPECT_TRUE(saved.contains("<Nest")) << c.name;
+        }
+    }
+    // A window's own request meets the same limits.
+    fault({{QStringLiteral("call"), QStringLiteral("GeteBayOfficialTime")},
+           {QStringLiteral("kind"), QStringLiteral("deep")}});
+    m_ctx->CurrentCallName = QStringLiteral("GeteBayOfficialTime");
+    EXPECT_EQ(m_engine->ExecuteOtherCall(
+                  QStringLiteral("<GeteBayOfficialTimeRequest xmlns=\"urn:ebay:apis:eBLBaseComponents\"/>"), QString()),
+              CallEngine::OtherCallFailed);
+    EXPECT_EQ(m_engine->lastError(), QStringLiteral("回答的元素嵌套超过 256 层的上限，没有读取"));
+}
+
+// Cancel ends a call that only reads at once, and one that would change the marketplace only while
+// it has not gone out: once sent, its answer says whether the listing ended.
+TEST_F(CallEngineTest, CancelEndsACallInFlightUnlessItHasGoneOut) {
+    start(10);
+    IniFile::write(m_home.home().configFile(), QStringLiteral("Network"), QStringLiteral("Timeout"),
+                   QStringLiteral("60"));
+    newEngine();
+    exec(
+        QStringLiteral("insert into sor_tab_items(LocalNo,eBayItemID,account_name) values(7,'110000000001','huaxia')"));
+    std::atomic_bool cancel{false};
+    m_engine->setCancelFlag(&cancel);
+    struct Case {
+        const char *name;
+        const char *call;
+        const char *key;
+        int stallMs;    // -1: no stall; 0: until the client gives up
+        int cancelAtMs; // -1: before the call
+        int result;
+        int sent;
+    };
+    const Case cases[] = {
+        {"a stalled download", "GetSellerTransactions", "-1", 0, 500, CallEngine::Cancelled, 1},
+        {"ending a listing, before it went out", "EndItem", "7", -1, -1, CallEngine::Cancelled, 0},
+        {"ending a listing, after it went out", "EndItem", "7", 2500, 500, CallEngine::TransportFailed, 1},
+    };
+    for (const Case &c : cases) {
+        if (c.stallMs >= 0) {
+            fault({{QStringLiteral("call"), QLatin1String(c.call)},
+                   {QStringLiteral("kind"), QStringLiteral("stall")},
+                   {QStringLiteral("stallMs"), c.stallMs}});
+        }
+        const int before = int(m_sim.journal(QLatin1String(c.call)).size());
+        cancel = c.cancelAtMs < 0;
+        std::thread canceller([&] {
+            if (c.cancelAtMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.cancelAtMs));
+                cancel = true;
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(call(QLatin1String(c.call), QLatin1String(c.key)), c.result) << c.name;
+        // Well within the minute the marketplace would stall.
+        EXPECT_LT(timer.elapsed(), 10000) << c.name;
+        canceller.join();
+        EXPECT_EQ(m_sim.journal(QLatin1String(c.call)).size(), before + c.sent) << c.name;
+    }
 }
 
 TEST(ErrorText, ErrorsOnlyInDocumentOrder) {

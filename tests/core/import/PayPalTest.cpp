@@ -64,20 +64,25 @@ struct LookupCase {
     const char *id;
     QByteArray answer; // empty: HTTP 500
     bool stored;
+    const char *failure; // why the lookup failed, as logged; nullptr: not a failure
 };
 
 const LookupCase LookupCases[] = {
-    {"TX-COMPLETED", Completed, true},
-    {"TX-ACKFIRST", "ACK=Success&PAYERID=P2&SHIPTONAME=B&AMT=5.00&PAYMENTSTATUS=Completed", true},
-    {"TX-WARNING", "ACK=SuccessWithWarning&PAYERID=P3&AMT=5.00&PAYMENTSTATUS=Completed", true},
-    {"TX-PENDING", "ACK=Success&PAYERID=P4&AMT=5.00&PAYMENTSTATUS=Pending", false},
-    {"TX-ZERO", "ACK=Success&PAYERID=P5&AMT=0.00&PAYMENTSTATUS=Completed", false},
-    {"TX-COMMA", "ACK=Success&PAYERID=P6&AMT=5%2C00&PAYMENTSTATUS=Completed", false},
-    {"TX-NOAMOUNT", "ACK=Success&PAYERID=P7&PAYMENTSTATUS=Completed", false},
-    {"TX-FAILURE", "ACK=Failure&L_ERRORCODE0=10004&PAYERID=P8&AMT=5.00&PAYMENTSTATUS=Completed", false},
-    {"TX-PARTIAL", "ACK=PartialSuccess&PAYERID=P9&AMT=5.00&PAYMENTSTATUS=Completed", false},
-    {"TX-BROKEN", "ACK=Success&PAYERID=P10&SHIPTONAME=%G1&AMT=5.00&PAYMENTSTATUS=Completed", false},
-    {"TX-HTTP500", "", false},
+    {"TX-COMPLETED", Completed, true, nullptr},
+    {"TX-ACKFIRST", "ACK=Success&PAYERID=P2&SHIPTONAME=B&AMT=5.00&PAYMENTSTATUS=Completed", true, nullptr},
+    {"TX-WARNING", "ACK=SuccessWithWarning&PAYERID=P3&AMT=5.00&PAYMENTSTATUS=Completed", true, nullptr},
+    {"TX-PENDING", "ACK=Success&PAYERID=P4&AMT=5.00&PAYMENTSTATUS=Pending", false, nullptr},
+    {"TX-ZERO", "ACK=Success&PAYERID=P5&AMT=0.00&PAYMENTSTATUS=Completed", false, nullptr},
+    {"TX-COMMA", "ACK=Success&PAYERID=P6&AMT=5%2C00&PAYMENTSTATUS=Completed", false, "金额“5,00”不是数字"},
+    {"TX-NOAMOUNT", "ACK=Success&PAYERID=P7&PAYMENTSTATUS=Completed", false, "回答里没有金额"},
+    {"TX-FAILURE",
+     "ACK=Failure&L_ERRORCODE0=10004&L_LONGMESSAGE0=Transaction+id+is+invalid%2E&PAYERID=P8&AMT=5.00&"
+     "PAYMENTSTATUS=Completed",
+     false, "ACK=Failure 10004 Transaction id is invalid."},
+    {"TX-PARTIAL", "ACK=PartialSuccess&PAYERID=P9&AMT=5.00&PAYMENTSTATUS=Completed", false, "ACK=PartialSuccess"},
+    {"TX-BROKEN", "ACK=Success&PAYERID=P10&SHIPTONAME=%G1&AMT=5.00&PAYMENTSTATUS=Completed", false,
+     "SHIPTONAME 的编码不对"},
+    {"TX-HTTP500", "", false, "HTTP 500"},
 };
 
 class PayPalTest : public ImportTest {
@@ -122,13 +127,21 @@ protected:
     std::unique_ptr<PayPalDetails> m_payPal;
 };
 
+// A failed lookup is logged with its reason; a payment that is not complete yet is no failure.
 TEST_P(PayPalTest, StoresOnlyCompletedPaymentsWithAnAmount) {
     for (const LookupCase &c : LookupCases) {
+        m_log.lines.clear();
         const PayPalDetails::Outcome outcome = m_payPal->FetchPayPalDetails(QLatin1String(c.id));
         EXPECT_EQ(outcome == PayPalDetails::Outcome::Stored, c.stored) << c.id;
         if (!c.stored) {
             EXPECT_EQ(details(c.id), Row(10, "<null>")) << c.id;
         }
+        const QStringList logged = c.failure
+                                       ? QStringList{QStringLiteral("PayPal：交易 %1 查询失败：%2")
+                                                         .arg(QLatin1String(c.id), QString::fromUtf8(c.failure)),
+                                                     QStringLiteral("PayPal 查询 1 笔中有 1 笔失败，下次下载时会重试")}
+                                       : QStringList();
+        EXPECT_EQ(m_log.lines, logged) << c.id;
     }
     // Blanks and the encoded comma decoded; an absent field stored empty.
     EXPECT_EQ(details("TX-COMPLETED"), (Row{"PAYER1", "Lee, Anna", "1 Main St", "", "San Jose", "CA", "US",
@@ -149,7 +162,6 @@ TEST_P(PayPalTest, StoresOnlyCompletedPaymentsWithAnAmount) {
         EXPECT_EQ(str(form.queryItemValue(QStringLiteral("PWD"), QUrl::FullyDecoded)), "p+w&d=1");
         EXPECT_EQ(str(form.queryItemValue(QStringLiteral("SIGNATURE"), QUrl::FullyDecoded)), "S1gn/ature=");
     }
-    EXPECT_TRUE(m_log.lines.isEmpty()) << str(m_log.lines.join(u'\n'));
 }
 
 TEST_P(PayPalTest, AsksOnlyWhenThereIsSomethingToLearn) {

@@ -73,12 +73,17 @@ TEST_P(ResponseFileTest, RecordedAnswersImportOrReportTheirFailure) {
 
 TEST_P(ResponseFileTest, RefusesWhatItCannotImport) {
     m_home->writeFile(QStringLiteral("broken.xml"), "<GetSellerTransactionsResponse><Ack>Success</Ack>");
+    // A well-formed answer no DOM should be built from.
+    m_home->writeFile(QStringLiteral("deep.xml"),
+                      "<GetSellerTransactionsResponse><Ack>Success</Ack>" + QByteArray("<a>").repeated(5000) +
+                          QByteArray("</a>").repeated(5000) + "</GetSellerTransactionsResponse>");
     struct Case {
         const char *name;
         const char *call;
         QString file;
         const char *account;
         int code;
+        const char *says = ""; // on the error stream
     };
     const Case cases[] = {
         {"orders", "GetSellerTransactions", fixturePath(QStringLiteral("GetSellerTransactions.xml")), "shop1", 0},
@@ -87,10 +92,14 @@ TEST_P(ResponseFileTest, RefusesWhatItCannotImport) {
          1},
         {"missing file", "GetSellerTransactions", m_home->path(QStringLiteral("none.xml")), "shop1", 1},
         {"not well-formed", "GetSellerTransactions", m_home->path(QStringLiteral("broken.xml")), "shop1", 1},
+        {"5,000 levels deep", "GetSellerTransactions", m_home->path(QStringLiteral("deep.xml")), "shop1", 1,
+         "嵌套超过 256 层"},
+        {"a file without end", "GetSellerTransactions", QStringLiteral("/dev/zero"), "shop1", 1, "超过 64 MB"},
     };
     for (const Case &c : cases) {
         const Run run = importFile(QLatin1String(c.call), c.file, QLatin1String(c.account));
         EXPECT_EQ(run.code, c.code) << c.name << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << "\n" << run.err;
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where account_name='shop1'")),
               2);

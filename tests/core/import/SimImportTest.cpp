@@ -3,9 +3,11 @@
 
 #include "engine/CallEngine.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -355,6 +357,116 @@ TEST_P(SimImportTest, ListingWithAWarningIsRecordedWithItsOwnFee) {
     EXPECT_EQ(listed[0][1], str(listing.value(QStringLiteral("itemId")).toString()));
     EXPECT_DOUBLE_EQ(std::stod(listed[0][2]), listing.value(QStringLiteral("listingFee")).toDouble());
     EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetAddItems")), 0);
+}
+
+// The pages go out one after the other on one kept connection, and the lookups on no more
+// connections than run at once.
+TEST_P(SimImportTest, PagesAndLookupsKeepTheirConnections) {
+    QJsonArray orders;
+    for (int n = 0; n < 150; ++n) {
+        orders << order(QString::number(5000 + n));
+    }
+    START_SIM(scenario(orders));
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+    const auto peers = [&](const QString &call) {
+        QSet<QString> seen;
+        for (const QJsonObject &e : m_sim.journal(call)) {
+            seen << e.value(QStringLiteral("peer")).toString();
+        }
+        return seen.size();
+    };
+    EXPECT_EQ(m_sim.journal(QStringLiteral("GetSellerTransactions")).size(), 3);
+    EXPECT_EQ(peers(QStringLiteral("GetSellerTransactions")), 1);
+    EXPECT_EQ(payPalRequests(), 150);
+    EXPECT_LE(peers(QStringLiteral("GetTransactionDetails")), PayPalDetails::Parallel);
+}
+
+// Failed lookups are logged one by one and counted; the download still succeeds, and the next one
+// asks again.
+TEST_P(SimImportTest, FailedPayPalLookupsAreLoggedAndAskedAgain) {
+    QJsonArray orders;
+    for (int n = 0; n < 4; ++n) {
+        orders << order(QString::number(8001 + n), {{"paid", true}});
+    }
+    struct Case {
+        const char *kind;
+        const char *reason; // in the lookup's log line
+    };
+    const Case cases[] = {
+        {"http500", "HTTP 500"},
+        {"failure", "ACK=Failure 10001 Internal Error"},
+        {"malformed", "SHIPTONAME 的编码不对"},
+        {"stall", "timed out"},
+    };
+    QJsonArray faults;
+    int nth = 0;
+    for (const Case &c : cases) {
+        faults << QJsonObject{{"call", "GetTransactionDetails"}, {"nth", ++nth}, {"kind", c.kind}};
+    }
+    QJsonObject seed = scenario(orders);
+    seed.insert(QStringLiteral("faults"), faults);
+    m_home->writeConfig(QStringLiteral("PayPal"), QStringLiteral("Timeout"), QStringLiteral("1"));
+    START_SIM(seed);
+
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+    const QStringList failures = m_log.lines.filter(QStringLiteral("查询失败"));
+    EXPECT_EQ(failures.size(), 4) << str(m_log.lines.join(u'\n'));
+    for (const Case &c : cases) {
+        EXPECT_EQ(failures.filter(QString::fromUtf8(c.reason)).size(), 1) << c.kind;
+    }
+    EXPECT_TRUE(m_log.lines.contains(QStringLiteral("PayPal 查询 4 笔中有 4 笔失败，下次下载时会重试")))
+        << str(m_log.lines.join(u'\n'));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''")), 0);
+
+    m_log.lines.clear();
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''")), 4);
+    EXPECT_TRUE(m_log.lines.isEmpty()) << str(m_log.lines.join(u'\n'));
+}
+
+// PayPal that never answers costs one short wait, not a timeout per order.
+TEST_P(SimImportTest, AStalledPayPalDoesNotHoldUpTheDownload) {
+    QJsonArray orders;
+    for (int n = 0; n < 30; ++n) {
+        orders << order(QString::number(8101 + n), {{"paid", true}});
+    }
+    QJsonObject seed = scenario(orders);
+    seed.insert(QStringLiteral("faults"),
+                QJsonArray{QJsonObject{{"call", "GetTransactionDetails"}, {"times", 0}, {"kind", "stall"}}});
+    m_home->writeConfig(QStringLiteral("Network"), QStringLiteral("Timeout"), QStringLiteral("5"));
+    m_home->writeConfig(QStringLiteral("PayPal"), QStringLiteral("Timeout"), QStringLiteral("1"));
+    START_SIM(seed);
+
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+    EXPECT_LT(payPalRequests(), 30);
+    EXPECT_TRUE(m_log.lines.contains(QStringLiteral("PayPal：连续 8 笔查询没有回应，5 分钟内不再查询")))
+        << str(m_log.lines.join(u'\n'));
+    EXPECT_TRUE(m_log.lines.contains(QStringLiteral("PayPal 查询 30 笔中有 30 笔失败，下次下载时会重试")))
+        << str(m_log.lines.join(u'\n'));
+}
+
+// A download asks for the orders changed in its last days; an order whose lookup failed earlier
+// and that has not changed since is still asked again.
+TEST_P(SimImportTest, AnOrderPastTheDownloadsDatesIsStillAskedAgain) {
+    START_SIM(scenario({order(QStringLiteral("9001"), {{"paid", true},
+                                                       {"created", "-12d"},
+                                                       {"externalTransactionId", "8TX90010000000001"},
+                                                       {"payPalNote", "old order"}}),
+                        order(QStringLiteral("9002"), {{"paid", true}, {"created", "-1h"}})}));
+    const QString created = QDateTime::currentDateTimeUtc().addDays(-12).toString(Qt::ISODateWithMs);
+    exec(QStringLiteral("insert into sor_tab_GetSellerTransactions(ItemID,TransactionID,ExternalTransactionID,Status,"
+                        "CreatedDate,account_name) values('%1','9001','8TX90010000000001','1','%2','shop1')")
+             .arg(ItemId, created));
+    ASSERT_EQ(download(QStringLiteral("GetSellerTransactions")), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+    // The old order was not in the download (its payment time would have come with it), yet asked for.
+    EXPECT_EQ(rows(QStringLiteral("select TransactionID,coalesce(PaidTime,'-'),ppNOTE from "
+                                  "sor_tab_GetSellerTransactions order by TransactionID")),
+              (Rows{{"9001", "-", "old order"},
+                    {"9002",
+                     value("select PaidTime from sor_tab_GetSellerTransactions "
+                           "where TransactionID='9002'"),
+                     ""}}));
+    EXPECT_EQ(payPalRequests(), 2);
 }
 
 INSTANTIATE_FOR_BACKENDS(SimImportTest);

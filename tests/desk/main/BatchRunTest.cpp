@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -181,6 +183,35 @@ TEST_F(BatchRunTest, DownloadStoresOrdersAndStartsAgainAtPageOne) {
               QStringList{QStringLiteral("1")});
     // The list was loaded again with the orders.
     EXPECT_EQ(m_window->listModel()->totalCount(), 120);
+}
+
+// Cancel in the progress dialog ends a download that waits on a stalled marketplace, and the run
+// says it was cancelled rather than that the network failed.
+TEST_F(BatchRunTest, CancelEndsAStalledDownloadAtOnce) {
+    start(10);
+    IniFile::write(m_home.home().configFile(), QStringLiteral("Network"), QStringLiteral("Timeout"),
+                   QStringLiteral("60"));
+    ASSERT_TRUE(
+        m_sim.post(QStringLiteral("/_sim/faults"), {{QStringLiteral("call"), QStringLiteral("GetSellerTransactions")},
+                                                    {QStringLiteral("kind"), QStringLiteral("stall")}}));
+    m_window->findChild<QComboBox *>(QStringLiteral("AccountList"))->setCurrentText(QStringLiteral("huaxia"));
+    openKind(29, QStringLiteral("已付款未发货"), 4, 3);
+    m_window->RunHint(QStringLiteral("GetSellerTransactions"), QStringLiteral("下载订单"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !m_sim.journal(QStringLiteral("GetSellerTransactions")).isEmpty(); }, 10000));
+    auto *dialog = m_window->findChild<QProgressDialog *>(QStringLiteral("RunProgress"));
+    ASSERT_TRUE(dialog);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    // Far sooner than the minute the marketplace would keep it waiting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->runner()->isRunning(); }, 15000));
+    QTest::qWait(50);
+    const QStringList log = logFrom(10);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("下载订单 ......     请等候....."),
+                                QStringLiteral("-1:下载订单  已取消.....         请等候....."),
+                                QStringLiteral("下载订单 执行完毕")}));
+    EXPECT_EQ(column(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions")), QStringList{"0"});
 }
 
 TEST_F(BatchRunTest, DownloadForAllAccountsAsksForOne) {
