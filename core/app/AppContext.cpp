@@ -2,6 +2,7 @@
 
 #include "app/Prompter.h"
 #include "db/Schema.h"
+#include "engine/EngineSettings.h"
 #include "settings/IniFile.h"
 
 #include <QSqlQuery>
@@ -12,7 +13,8 @@ AppContext::AppContext(const ProgramHome &home) : m_dm(std::make_unique<Tdm>(hom
 }
 
 QString StartupSettingsProblem(const ProgramHome &home) {
-    return IniFile::unusableReason(home.configFile());
+    const QString file = IniFile::unusableReason(home.configFile());
+    return file.isEmpty() ? NetworkSettingsProblem(home) : file;
 }
 
 bool StartDatabase(AppContext &ctx, QString *error) {

@@ -1,5 +1,6 @@
 #include "ResponseFileImport.h"
 
+#include "accounts/AccountStore.h"
 #include "app/AppContext.h"
 #include "engine/CallEngine.h"
 #include "engine/CallNames.h"
@@ -21,13 +22,6 @@ public:
 private:
     QTextStream &m_out;
 };
-
-bool accountExists(AppContext &ctx, const QString &account) {
-    QSqlQuery q(ctx.dm().database());
-    q.prepare(QStringLiteral("select count(*) from sor_tab_eBayAccounts where account_name=:account_name"));
-    q.bindValue(QStringLiteral(":account_name"), account);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
 
 QString siteOf(AppContext &ctx, int siteId) {
     QSqlQuery q(ctx.dm().database());
@@ -82,7 +76,7 @@ int ImportResponseFile(const ProgramHome &home, const QString &callName, const Q
         err << "database: " << error << '\n';
         return 1;
     }
-    if (!accountExists(ctx, account.trimmed())) {
+    if (!AccountStore(ctx.dm().database()).exists(account.trimmed())) {
         err << "no such account: " << account << '\n';
         return 1;
     }

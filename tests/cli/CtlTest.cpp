@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString Token = QStringLiteral("AgAAAA**CTL-TOKEN");
@@ -162,12 +164,42 @@ TEST_F(CtlTest, AccountOfEveryCall) {
 // Settings the program cannot use stop it before it touches the database or the network.
 TEST_F(CtlTest, UnusableSettingsStopEveryVerb) {
     const QString config = m_home.home().configFile();
-    QFile::remove(config);
-    ASSERT_TRUE(QDir().mkdir(config));
-    const CtlRun run = ctl({QStringLiteral("init")});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("SorConfig.ini"))) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    const struct {
+        const char *name;
+        std::function<void()> spoil;
+        const char *message;
+    } cases[] = {
+        {"timeout off", [&] { IniFile::write(config, QStringLiteral("Network"), QStringLiteral("Timeout"), "0"); },
+         "[Network] Timeout=0"},
+        {"negative", [&] { IniFile::write(config, QStringLiteral("PayPal"), QStringLiteral("Timeout"), "-5"); },
+         "[PayPal] Timeout=-5"},
+        {"a folder",
+         [&] {
+             QFile::remove(config);
+             QDir().mkdir(config);
+         },
+         "SorConfig.ini"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const qsizetype before = m_sim.journal(QString()).size();
+        for (const QStringList &verb :
+             {QStringList{QStringLiteral("init")},
+              QStringList{QStringLiteral("call"), QStringLiteral("GeteBayDetails"), QStringLiteral("-1"),
+                          QStringLiteral("--account"), QStringLiteral("huaxia")}}) {
+            const CtlRun run = ctl(verb);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("settings: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        }
+        EXPECT_EQ(m_sim.journal(QString()).size(), before);
+        QDir().rmdir(config);
+        SimServer::configure(config, m_sim);
+        IniFile::write(config, QStringLiteral("Network"), QStringLiteral("Timeout"), QString());
+        IniFile::write(config, QStringLiteral("PayPal"), QStringLiteral("Timeout"), QString());
+    }
 }
 
 } // namespace
