@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-    qt6-translations-l10n
+    qt6-translations-l10n qt6-webengine-dev
     fonts-noto-cjk xvfb xauth xfonts-base
     postgresql python3-aiosmtpd curl
 )
