@@ -8,6 +8,7 @@
 #include "engine/CallNames.h"
 #include "engine/RunLog.h"
 #include "import/ResponseFileImport.h"
+#include "items/DraftsCsv.h"
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
 #include "users/LoginService.h"
@@ -19,10 +20,15 @@ const QStringList ValueOptions{QStringLiteral("--home"),           QStringLitera
                                QStringLiteral("--site-id"),        QStringLiteral("--from"),    QStringLiteral("--to"),
                                QStringLiteral("--paypal-api-user")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
-const QStringList Verbs{
-    QStringLiteral("init"),           QStringLiteral("schema-sql"),      QStringLiteral("build-request"),
-    QStringLiteral("call"),           QStringLiteral("import-listings"), QStringLiteral("account-add"),
-    QStringLiteral("import-response")};
+const QStringList Verbs{QStringLiteral("init"),
+                        QStringLiteral("schema-sql"),
+                        QStringLiteral("build-request"),
+                        QStringLiteral("call"),
+                        QStringLiteral("import-listings"),
+                        QStringLiteral("account-add"),
+                        QStringLiteral("import-response"),
+                        QStringLiteral("drafts-export"),
+                        QStringLiteral("drafts-import")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -238,6 +244,9 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb == QLatin1String("account-add")) {
         return accountAdd(arguments, rest);
     }
+    if (verb.startsWith(QLatin1String("drafts-"))) {
+        return drafts(arguments, verb, rest);
+    }
     // import-response
     if (rest.size() != 2) {
         return usage(m_err);
@@ -265,6 +274,11 @@ int CtlCommands::usage(QTextStream &to) {
           "                        password and signature\n"
           "  import-response CALL FILE --account NAME [--site-id N]\n"
           "                        import an answer saved earlier\n"
+          "  drafts-export FILE.csv\n"
+          "                        write every draft to a CSV file (UTF-8, a header row of column names)\n"
+          "  drafts-import FILE.csv\n"
+          "                        add the rows without LocalNo as drafts and update those with one; one bad\n"
+          "                        row and nothing is written\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;
@@ -394,5 +408,36 @@ int CtlCommands::accountAdd(const QStringList &arguments, const QStringList &res
         return 1;
     }
     m_out << "account " << name << " stored\n";
+    return 0;
+}
+
+int CtlCommands::drafts(const QStringList &arguments, const QString &verb, const QStringList &rest) {
+    if (rest.size() != 1) {
+        return usage(m_err);
+    }
+    AppContext ctx(ProgramHome::resolve(arguments));
+    QString error;
+    if (!StartDatabase(ctx, &error)) {
+        m_err << "database: " << error << '\n';
+        return 1;
+    }
+    DraftsCsv csv(ctx.dm().database());
+    const bool exporting = verb == QLatin1String("drafts-export");
+    const DraftsCsv::Result result = exporting ? csv.exportTo(rest[0]) : csv.importFrom(rest[0]);
+    for (const QString &problem : result.problems) {
+        m_err << problem << '\n';
+    }
+    if (!result.problems.isEmpty()) {
+        if (!exporting) {
+            m_err << "nothing was written\n";
+        }
+        return 1;
+    }
+    if (exporting) {
+        m_out << result.exported << " drafts written to " << rest[0] << '\n';
+    } else {
+        m_out << result.added << " drafts added, " << result.updated << " updated, " << result.unchanged
+              << " unchanged\n";
+    }
     return 0;
 }

@@ -161,6 +161,29 @@ TEST_F(CtlTest, AccountOfEveryCall) {
     }
 }
 
+// The drafts go to a spreadsheet and back; a file with a bad row is refused as a whole.
+TEST_F(CtlTest, DraftsToASpreadsheetAndBack) {
+    ASSERT_TRUE(QSqlQuery(m_ctx->dm().database())
+                    .exec(QStringLiteral("insert into sor_tab_temp_items(Title,Description) values('Lamp, \"big\"',"
+                                         "'<p>台灯</p>\nline 2')")));
+    const QString file = m_home.path(QStringLiteral("drafts.csv"));
+    CtlRun run = ctl({QStringLiteral("drafts-export"), file});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("1 drafts written to %1\n").arg(file));
+    run = ctl({QStringLiteral("drafts-import"), file});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("0 drafts added, 0 updated, 1 unchanged\n"));
+
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::Append));
+    csv.write("77,x\r\n");
+    csv.close();
+    run = ctl({QStringLiteral("drafts-import"), file});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("line 4: 2 fields"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nothing was written"))) << run.err.toStdString();
+}
+
 // Settings the program cannot use stop it before it touches the database or the network.
 TEST_F(CtlTest, UnusableSettingsStopEveryVerb) {
     const QString config = m_home.home().configFile();
