@@ -6,7 +6,7 @@ ItemEditorSpec ItemEditorSpec::draft() {
     spec.table = ItemColumns::table(spec.editor);
     spec.saveAsNew = true;
     spec.keywordAndTemplateLinks = true;
-    spec.catalogCaller = QStringLiteral("TfrmTempItemEdit");
+    spec.windowName = QStringLiteral("TfrmTempItemEdit");
     spec.enterChain = {
         QStringLiteral("SKU"),         QStringLiteral("Title"),      QStringLiteral("PrimaryCategory_CategoryID"),
         QStringLiteral("ListingType"), QStringLiteral("StartPrice"), QStringLiteral("Quantity")};
@@ -21,7 +21,7 @@ ItemEditorSpec ItemEditorSpec::live() {
     spec.setsCurrentAccount = true;
     spec.commandName = QStringLiteral("AddItem");
     spec.insertsVanished = false;
-    spec.catalogCaller = QStringLiteral("TfrmEBayItemEdit");
+    spec.windowName = QStringLiteral("TfrmEBayItemEdit");
     spec.enterChain = {QStringLiteral("SKU"),
                        QStringLiteral("Title"),
                        QStringLiteral("PrimaryCategory_CategoryID"),

@@ -17,7 +17,7 @@ struct ItemEditorSpec {
     bool insertsVanished = true;
     bool saveAsNew = false;               // 另存为新商品
     bool keywordAndTemplateLinks = false; // 热门词 on the item page, 模板 on the description page
-    QString catalogCaller;                // which editor the catalog search is told opened it
+    QString windowName;                   // the editor's name, which the catalog search is also told
     QStringList enterChain;               // the controls the Enter key walks through, in order
 
     static ItemEditorSpec draft();

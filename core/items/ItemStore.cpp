@@ -17,6 +17,11 @@ QString failure(const QSqlQuery &q) {
     return q.lastError().text();
 }
 
+// An empty box is empty text, never NULL.
+QString nonNull(const QString &typed) {
+    return typed.isNull() ? QStringLiteral("") : typed;
+}
+
 } // namespace
 
 ItemStore::ItemStore(AppContext &ctx, ItemEditorSpec spec) : m_ctx(ctx), m_spec(std::move(spec)) {}
@@ -60,7 +65,8 @@ std::optional<ItemTexts> ItemStore::LoadItem(qint64 localNo, QString *error) {
     }
     ItemTexts texts;
     for (int i = 0; i < columns.size(); ++i) {
-        texts.insert(columns[i], q.value(i).toString());
+        // A NULL number would read as "0" on some drivers.
+        texts.insert(columns[i], q.isNull(i) ? QString() : q.value(i).toString());
     }
     q.finish();
 
@@ -122,7 +128,7 @@ QVariant ItemStore::value(const QString &column, const QString &text) const {
         return ok ? QVariant(number) : QVariant(text);
     }
     default:
-        return text;
+        return nonNull(text);
     }
 }
 
@@ -133,11 +139,11 @@ bool ItemStore::saveRow(QSqlDatabase &db, const SaveRequest &request, const QVar
         const QString column = QLatin1String(c.column);
         values.append({column, value(column, request.texts.value(column))});
     }
-    values.append({QStringLiteral("ConditionID"), request.conditionId});
-    values.append({QStringLiteral("Currency99"), m_ctx.Session.Currency99});
+    values.append({QStringLiteral("ConditionID"), value(QStringLiteral("ConditionID"), request.conditionId)});
+    values.append({QStringLiteral("Currency99"), value(QStringLiteral("Currency99"), m_ctx.Session.Currency99)});
     values.append({QStringLiteral("PaymentMethods"), QStringLiteral("PayPal")});
     values.append({QStringLiteral("ItemSpecifics_No"), specificsNo});
-    values.append({QStringLiteral("IsTemplate"), QString()});
+    values.append({QStringLiteral("IsTemplate"), QStringLiteral("")});
     values.append({QStringLiteral("MenuID"), m_ctx.CurrentMenuID});
     if (!m_spec.commandName.isEmpty()) {
         values.append({QStringLiteral("command_name"), m_spec.commandName});
@@ -244,10 +250,10 @@ ItemStore::SaveResult ItemStore::SaveItem(const SaveRequest &request) {
     bool siteIdOk = false;
     const int siteId = after.site_id.trimmed().toInt(&siteIdOk);
     users.bindValue(QStringLiteral(":site_id"), siteIdOk ? QVariant(siteId) : QVariant(QMetaType::fromType<int>()));
-    users.bindValue(QStringLiteral(":ItemCountry"), after.ItemCountry);
-    users.bindValue(QStringLiteral(":itemLocation"), after.itemLocation);
-    users.bindValue(QStringLiteral(":DispatchTimeMax"), after.DispatchTimeMax);
-    users.bindValue(QStringLiteral(":ListingDuration"), after.ListingDuration);
+    users.bindValue(QStringLiteral(":ItemCountry"), nonNull(after.ItemCountry));
+    users.bindValue(QStringLiteral(":itemLocation"), nonNull(after.itemLocation));
+    users.bindValue(QStringLiteral(":DispatchTimeMax"), nonNull(after.DispatchTimeMax));
+    users.bindValue(QStringLiteral(":ListingDuration"), nonNull(after.ListingDuration));
     users.bindValue(QStringLiteral(":username"), after.UserName);
     if (!users.exec()) {
         return fail(failure(users));
