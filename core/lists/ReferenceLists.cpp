@@ -49,6 +49,15 @@ const QStringList &ReferenceLists::countryCodes() {
     return codes;
 }
 
+const QStringList &ReferenceLists::editorCountryCodes() {
+    static const QStringList codes = [] {
+        QStringList c = countryCodes();
+        c.removeOne(QStringLiteral("UK"));
+        return c;
+    }();
+    return codes;
+}
+
 const QList<QPair<QString, QString>> &ReferenceLists::conditions() {
     static const QList<QPair<QString, QString>> list{
         {QString(), QString()},

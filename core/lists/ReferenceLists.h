@@ -15,8 +15,10 @@ public:
     QList<QPair<int, QString>> descriptionTemplates() const;
     QString descriptionTemplate(int id) const;
 
-    // The country codes of the editors, in their order.
+    // The country codes of the batch edit window, in their order.
     static const QStringList &countryCodes();
+    // The item editors' codes: the same without "UK".
+    static const QStringList &editorCountryCodes();
     // Item conditions by name with their ids, the blank entry first.
     static const QList<QPair<QString, QString>> &conditions();
 

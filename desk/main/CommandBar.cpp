@@ -39,6 +39,9 @@ bool CommandBar::isAvailable(const QString &hint, int kind) {
                                    QStringLiteral("RespondToBestOffer3"), QStringLiteral("SelectAll"),
                                    QStringLiteral("UnSelectALL"),         QStringLiteral("InvertSelect"),
                                    QStringLiteral("BatchEdit"),           QStringLiteral("MoveTo")};
+    if (hint == QLatin1String("New") || hint == QLatin1String("Edit")) {
+        return true; // the item editors
+    }
     if (hint == QLatin1String("ViewDetails")) {
         // Replies are shown in the reply window, which comes later.
         return kind != 6 && kind != 61;

@@ -6,6 +6,8 @@
 #include "engine/CallNames.h"
 #include "lists/PreviewPages.h"
 #include "lists/RecordOperations.h"
+#include "listing/TfrmEBayItemEdit.h"
+#include "listing/TfrmTempItemEdit.h"
 #include "main/BatchRunner.h"
 #include "main/CommandBar.h"
 #include "main/DeskLinks.h"
@@ -229,6 +231,22 @@ void TfrmMainLocalEBay::buildCentre() {
         const ListKind *kind = ListKinds::find(m_nodeKind);
         if (kind && kind->doubleClick == ListKind::DoubleClick::ViewDetails) {
             RunHint(QStringLiteral("ViewDetails"), QStringLiteral("详细内容"));
+        } else if (kind && kind->doubleClick == ListKind::DoubleClick::Edit) {
+            RunHint(QStringLiteral("Edit"), QStringLiteral("编辑"));
+        }
+    });
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        connect(new QShortcut(key, RzListView1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+                [this] {
+                    const ListKind *kind = ListKinds::find(m_nodeKind);
+                    if (kind && kind->doubleClick == ListKind::DoubleClick::Edit) {
+                        RunHint(QStringLiteral("Edit"), QStringLiteral("编辑"));
+                    }
+                });
+    }
+    connect(new QShortcut(QKeySequence::New, this), &QShortcut::activated, this, [this] {
+        if (m_nodeKind == -3) {
+            RunHint(QStringLiteral("New"), QStringLiteral("新建"));
         }
     });
     auto *copyKey = new QShortcut(QKeySequence::Copy, RzListView1, nullptr, nullptr, Qt::WidgetShortcut);
@@ -497,7 +515,9 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
 }
 
 void TfrmMainLocalEBay::RouteAction(const QString &hint, const QString &caption) {
-    if (hint == QLatin1String("SelectAll")) {
+    if (hint == QLatin1String("New") || hint == QLatin1String("Edit")) {
+        editItem(hint == QLatin1String("New"));
+    } else if (hint == QLatin1String("SelectAll")) {
         m_model->setAllChecked(true);
     } else if (hint == QLatin1String("UnSelectALL")) {
         m_model->setAllChecked(false);
@@ -540,6 +560,34 @@ void TfrmMainLocalEBay::RouteAction(const QString &hint, const QString &caption)
             return;
         }
         RunCommand(QStringLiteral("RespondToBestOffer"), caption, ids);
+    }
+}
+
+void TfrmMainLocalEBay::editItem(bool create) {
+    const ListKind *kind = ListKinds::find(m_nodeKind);
+    const bool drafts = kind->family == ListKind::Family::Drafts;
+    if (!kind->isItemKind() || (create && !drafts)) {
+        return;
+    }
+    // The draft editor's calls (the category's specifics) are made for the current account.
+    if (drafts && m_ctx.CurrentAccount.account_name.isEmpty() &&
+        !RequireAccount(m_ctx, AccountList->currentText(), m_prompter)) {
+        return;
+    }
+    const qint64 record = create ? -1 : selectedRecord();
+    if (!create && record < 0) {
+        m_prompter.inform(QStringLiteral("请先点中指定商品的标题"));
+        return;
+    }
+    std::unique_ptr<TfrmItemEdit> editor;
+    if (drafts) {
+        editor = std::make_unique<TfrmTempItemEdit>(m_ctx, m_prompter, this);
+    } else {
+        editor = std::make_unique<TfrmEBayItemEdit>(m_ctx, m_prompter, this);
+    }
+    connect(editor.get(), &TfrmItemEdit::saved, this, &TfrmMainLocalEBay::LoadList);
+    if (create || editor->LoadItem(record)) {
+        editor->exec();
     }
 }
 

@@ -61,6 +61,8 @@ private:
 
     void BuildColumns();
     void RouteAction(const QString &hint, const QString &caption);
+    // 新建 (a new draft) and 编辑 (the selected draft or item) in their editor.
+    void editItem(bool create);
     void RunCommand(const QString &call, const QString &caption, const QList<qint64> &records);
     void setBusy(bool busy);
     void AccountListChange();

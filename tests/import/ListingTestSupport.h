@@ -62,10 +62,6 @@ protected:
         }                                                                                                              \
     } while (0)
 
-#define INSTANTIATE_FOR_BACKENDS(suite)                                                                                \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::PostgreSql),                 \
-                             [](const auto &info) { return std::string(backendName(info.param)); })
-
 // The text of an element at a path below a document's root, in a recorded answer.
 QString recorded(const QString &fixture, const QString &path);
 QByteArray fixtureBytes(const QString &fixture);

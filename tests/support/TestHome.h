@@ -91,3 +91,8 @@ public:
             GTEST_SKIP() << why_.toStdString();                                                                        \
         }                                                                                                              \
     } while (0)
+
+// A parameterised suite once per backend, each named after it.
+#define INSTANTIATE_FOR_BACKENDS(suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::PostgreSql),                 \
+                             [](const auto &info) { return std::string(backendName(info.param)); })

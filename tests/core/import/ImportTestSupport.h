@@ -53,7 +53,3 @@ protected:
     RecordingLog m_log;
     std::unique_ptr<ResponseImporter> m_importer;
 };
-
-#define INSTANTIATE_FOR_BACKENDS(suite)                                                                                \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::PostgreSql),                 \
-                             [](const auto &info) { return std::string(backendName(info.param)); })

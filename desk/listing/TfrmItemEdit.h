@@ -1,0 +1,66 @@
+#pragma once
+
+#include "items/ItemEditorSpec.h"
+#include "items/ItemStore.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class AppContext;
+class ItemDescriptionPage;
+class ItemPage;
+class PictureBox;
+class PictureLoader;
+class Prompter;
+class QPushButton;
+class QTabWidget;
+
+// "商品编辑": the one design of the draft editor and the live editor, which differ only by their
+// spec. Pages: the item, its specifics, its description. Saving writes the record, its specifics and
+// the user's defaults at once, or nothing.
+class TfrmItemEdit : public QDialog {
+    Q_OBJECT
+public:
+    TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &prompter, QWidget *parent = nullptr);
+    ~TfrmItemEdit() override;
+
+    // Shows the record; a record that is not there leaves the defaults. False after a database
+    // error, which has been shown.
+    bool LoadItem(qint64 localNo);
+
+    const ItemEditorSpec &spec() const { return m_spec; }
+
+signals:
+    // After every successful save, so that the list behind shows it.
+    void saved();
+
+private:
+    QWidget *buildSpecificsPage();
+    void RzBitBtn5Click();
+    // 保存 (asNew false) and 另存为新商品 (asNew true).
+    void save(bool asNew);
+    void finishSave(bool asNew, const QString &descriptionHtml);
+    void siteChange(const QString &site);
+    void ShowCurrency();
+    void Image1MouseDown(PictureBox *box, Qt::MouseButton button);
+    void showPicture(PictureBox *box);
+
+    ItemEditorSpec m_spec;
+    AppContext &m_ctx;
+    Prompter &m_prompter;
+    ItemStore m_store;
+    qint64 m_editLocalNo = -1;
+    int m_editMode = 0;
+    // The loaded record's specifics row, kept by saves while there is no specifics writer.
+    std::optional<QString> m_loadedSpecificsNo;
+    // Writes the specifics row inside the save; empty until the specifics page provides one.
+    SpecificsWriter m_writeSpecifics;
+    bool m_saving = false;
+
+    QTabWidget *m_pages = nullptr;
+    ItemPage *m_itemPage = nullptr;
+    ItemDescriptionPage *m_description = nullptr;
+    PictureLoader *m_pictures = nullptr;
+    QPushButton *m_next = nullptr;
+};
