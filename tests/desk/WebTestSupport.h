@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class HtmlView;
+class QWidget;
+
+// What a script of the program's own world finds in the view's page, once it has loaded.
+QVariant pageValue(HtmlView &view, const QString &script);
+// Waits until the page has had time to run whatever its own scripts would run.
+void settle(HtmlView &view);
+// Clicks the element of the page with the id, as a person would.
+void clickElement(HtmlView &view, const QString &id);
