@@ -156,6 +156,8 @@ void DescriptionEditor::buildToolBar() {
     FontBox = new QFontComboBox(m_toolBar);
     FontBox->setObjectName(QStringLiteral("FontBox"));
     FontBox->setCurrentIndex(-1);
+    FontBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FontBox->setMinimumContentsLength(10);
     m_toolBar->addWidget(FontBox);
     connect(FontBox, &QComboBox::textActivated, this, [this](const QString &name) {
         if (!name.trimmed().isEmpty()) {

@@ -38,6 +38,8 @@ public:
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        // Pages are files of the program folder; their pictures are on the web.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     }
 
 protected:

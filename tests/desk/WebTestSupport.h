@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class AppContext;
 class HtmlView;
 class QWidget;
 
@@ -12,3 +13,6 @@ QVariant pageValue(HtmlView &view, const QString &script);
 void settle(HtmlView &view);
 // Clicks the element of the page with the id, as a person would.
 void clickElement(HtmlView &view, const QString &id);
+// Hosts the picture file on the marketplace (SorvaneSim) as a listing's picture is hosted, for the
+// account, and gives its web address; empty when it was not hosted.
+QString hostPicture(AppContext &ctx, const QString &account, const QString &file);

@@ -1,3 +1,4 @@
+#include "SimServer.h"
 #include "TestHome.h"
 #include "WebTestSupport.h"
 #include "WindowShot.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// A product photo stand-in: a lamp on a light background, with its name.
+// A product photo stand-in: a lamp on a light background, with its name. Returns the file.
 QString paintPicture(const QString &path) {
     QImage image(320, 220, QImage::Format_RGB32);
     image.fill(QColor(0xf2, 0xf6, 0xfa));
@@ -34,7 +35,7 @@ QString paintPicture(const QString &path) {
     p.drawText(QRect(0, 195, 320, 25), Qt::AlignCenter, QStringLiteral("LED Desk Lamp 台灯"));
     p.end();
     EXPECT_TRUE(image.save(path));
-    return QUrl::fromLocalFile(path).toString();
+    return path;
 }
 
 QString description(const QString &picture) {
@@ -100,14 +101,36 @@ TEST(Screenshots, SpecificsFormOfACategory) {
     shoot(form, QStringLiteral("specifics-form.png"));
 }
 
-TEST(Screenshots, DescriptionEditorInDesignView) {
-    QTemporaryDir dir;
+// The marketplace hosts the listing's picture, as a description would show it.
+class WebShots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SIM(m_sim, SimServer::sellerScenario(QStringLiteral("huaxia"), QStringLiteral("T-huaxia"), 0),
+                    QStringList());
+        SimServer::configure(m_home.home().configFile(), m_sim);
+        m_ctx = m_home.openContext();
+        ASSERT_TRUE(m_ctx);
+        m_ctx->Session.UserName = QStringLiteral("Admin");
+        QSqlQuery(m_ctx->dm().database())
+            .exec(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token) values('huaxia','T-huaxia')"));
+        m_picture =
+            hostPicture(*m_ctx, QStringLiteral("huaxia"), paintPicture(m_home.path(QStringLiteral("lamp.png"))));
+        ASSERT_FALSE(m_picture.isEmpty());
+    }
+
+    SimServer m_sim;
+    TestHome m_home;
+    std::unique_ptr<AppContext> m_ctx;
+    QString m_picture;
+};
+
+TEST_F(WebShots, DescriptionEditorInDesignView) {
     RecordingPrompter prompter;
     DescriptionEditor editor(prompter);
     editor.setWindowTitle(QStringLiteral("描述"));
     editor.resize(1000, 620);
     editor.show();
-    editor.setHtml(description(paintPicture(dir.filePath(QStringLiteral("lamp.png")))));
+    editor.setHtml(description(m_picture));
     editor.showDesign();
     HtmlView &page = *editor.findChild<HtmlView *>(QStringLiteral("WebEdit1"));
     waitForPictures(page);
@@ -115,21 +138,17 @@ TEST(Screenshots, DescriptionEditorInDesignView) {
     shoot(editor, QStringLiteral("description-editor-design.png"));
 }
 
-TEST(Screenshots, PreviewPaneShowsADescriptionWithItsPicture) {
-    TestHome home;
-    auto ctx = home.openContext();
-    ASSERT_TRUE(ctx);
-    ctx->Session.UserName = QStringLiteral("Admin");
-    QSqlQuery q(ctx->dm().database());
+TEST_F(WebShots, PreviewPaneShowsADescriptionWithItsPicture) {
+    QSqlQuery q(m_ctx->dm().database());
     q.prepare(QStringLiteral("insert into sor_tab_temp_items(Title,SKU,StartPrice,Quantity,Site,Description) "
                              "values(?,?,'19.99','10','US',?)"));
     q.addBindValue(QStringLiteral("LED Desk Lamp 台灯 USB Rechargeable"));
     q.addBindValue(QStringLiteral("LAMP-01"));
-    q.addBindValue(description(paintPicture(home.path(QStringLiteral("lamp.png")))));
+    q.addBindValue(description(m_picture));
     ASSERT_TRUE(q.exec());
 
     RecordingPrompter prompter;
-    TfrmMainLocalEBay window(*ctx, prompter);
+    TfrmMainLocalEBay window(*m_ctx, prompter);
     window.resize(1300, 860);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

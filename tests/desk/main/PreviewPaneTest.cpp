@@ -1,3 +1,4 @@
+#include "SimServer.h"
 #include "TestHome.h"
 #include "WebTestSupport.h"
 
@@ -86,18 +87,31 @@ protected:
 };
 
 TEST_F(PreviewPaneTest, DescriptionsShowTheirPicturesAndText) {
+    SimServer sim;
+    REQUIRE_SIM(sim, SimServer::sellerScenario(QStringLiteral("huaxia"), QStringLiteral("T-huaxia"), 0), QStringList());
+    SimServer::configure(m_home.home().configFile(), sim);
+    QSqlQuery(m_ctx->dm().database())
+        .exec(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token) values('huaxia','T-huaxia')"));
+    const QString hosted =
+        hostPicture(*m_ctx, QStringLiteral("huaxia"), m_pictures.filePath(QStringLiteral("elsewhere.png")));
+    ASSERT_TRUE(hosted.startsWith(sim.url(QStringLiteral("/")))) << hosted.toStdString();
+
     const qint64 record = addDraft(
         QStringLiteral("Lamp"),
-        QStringLiteral(
-            "<h2>Lamp 台灯 &amp; more</h2><img id=\"beside\" src=\"beside.png\"><img id=\"elsewhere\" src=\"%1\">")
-            .arg(QUrl::fromLocalFile(m_pictures.filePath(QStringLiteral("elsewhere.png"))).toString()));
+        QStringLiteral("<h2>Lamp 台灯 &amp; more</h2><img id=\"hosted\" src=\"%1\">"
+                       "<img id=\"beside\" src=\"beside.png\"><img id=\"elsewhere\" src=\"%2\">")
+            .arg(hosted, QUrl::fromLocalFile(m_pictures.filePath(QStringLiteral("elsewhere.png"))).toString()));
     HtmlView &pane = preview(record);
     EXPECT_EQ(pageValue(pane, QStringLiteral("document.body.innerText")).toString().trimmed(),
               QStringLiteral("Lamp 台灯 & more"));
-    for (const char *id : {"beside", "elsewhere"}) {
-        EXPECT_EQ(pageValue(pane, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
-                      .toInt(),
-                  60)
+    for (const char *id : {"hosted", "beside", "elsewhere"}) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return pageValue(pane,
+                                 QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
+                           .toInt() == 60;
+            },
+            10000))
             << id;
     }
 }
