@@ -113,7 +113,7 @@ QString PreviewPages::pane(const ListKind &kind, qint64 localNo) const {
                     .arg(kind.preview == ListKind::Preview::Description ? QStringLiteral("sor_tab_items")
                                                                         : QStringLiteral("sor_tab_temp_items")),
                 localNo, &found);
-        // The seller's own markup; the pane runs no scripts and loads nothing from outside.
+        // The seller's own markup with its pictures; the pane runs none of its scripts.
         return found ? r.value(0).toString() : QString();
     }
     case ListKind::Preview::Order: {

@@ -76,4 +76,12 @@ QString machineId() {
     return QString::fromLatin1(QSysInfo::machineUniqueId());
 }
 
+bool isSuperUser() {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
 } // namespace Platform

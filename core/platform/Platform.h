@@ -20,4 +20,7 @@ bool createOwnerOnlyFile(const QString &path);
 // share a database; empty when the system offers none.
 QString machineId();
 
+// The process runs as the system's super user (root), where the web engine's sandbox cannot start.
+bool isSuperUser();
+
 } // namespace Platform

@@ -11,6 +11,7 @@
 #include "main/BatchRunner.h"
 #include "main/CommandBar.h"
 #include "main/DeskLinks.h"
+#include "main/HtmlView.h"
 #include "main/NavigationBar.h"
 #include "main/RecordListModel.h"
 #include "main/TfrmAbout.h"
@@ -39,7 +40,6 @@
 #include <QToolButton>
 #include <QProgressDialog>
 #include <QShortcut>
-#include <QTextBrowser>
 #include <QTreeView>
 #include <QUrlQuery>
 
@@ -269,10 +269,9 @@ void TfrmMainLocalEBay::buildCentre() {
     // The first hint (how to start) is the one to see.
     MemoLog->moveCursor(QTextCursor::Start);
 
-    WebBrowser1 = new QTextBrowser(this);
+    // Descriptions come with their pictures; the other pages are escaped text.
+    WebBrowser1 = new HtmlView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenLinks(false);
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { DeskLinks::open(url); });
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("BottomTabs"));
@@ -432,7 +431,7 @@ void TfrmMainLocalEBay::LoadList() {
         m_commands->configure(kind);
         m_builtKind = m_nodeKind;
     }
-    WebBrowser1->clear();
+    WebBrowser1->showBlank();
     RefreshCounts();
     m_idle = true;
     QApplication::restoreOverrideCursor();
@@ -681,7 +680,12 @@ void TfrmMainLocalEBay::previewSelected() {
     if (!kind || record < 0) {
         return;
     }
-    WebBrowser1->setHtml(PreviewPages(m_ctx.dm().database()).pane(*kind, record));
+    const QString page = PreviewPages(m_ctx.dm().database()).pane(*kind, record);
+    if (page.isEmpty()) {
+        WebBrowser1->showBlank();
+    } else {
+        WebBrowser1->showPage(page, m_ctx.dm().home().file(QStringLiteral("temp001.htm")));
+    }
     m_tabs->setCurrentWidget(WebBrowser1);
 }
 

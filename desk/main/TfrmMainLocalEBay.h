@@ -10,6 +10,7 @@
 class AppContext;
 class BatchRunner;
 class CommandBar;
+class HtmlView;
 class NavigationBar;
 class Prompter;
 class QComboBox;
@@ -18,7 +19,6 @@ class QPlainTextEdit;
 class QProgressDialog;
 class QSplitter;
 class QTabWidget;
-class QTextBrowser;
 class QTreeView;
 class RecordListModel;
 class TfrmItemSearch;
@@ -105,7 +105,7 @@ private:
     QSplitter *m_mainSplit = nullptr;
     QSplitter *m_listSplit = nullptr;
     QPlainTextEdit *MemoLog = nullptr;
-    QTextBrowser *WebBrowser1 = nullptr;
+    HtmlView *WebBrowser1 = nullptr;
     QLabel *spusername = nullptr;
     QLabel *spSite = nullptr;
     QLabel *spcount = nullptr;

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextBrowser>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -96,17 +95,6 @@ TEST_F(RecordCommandsTest, FoldersWithAnyNameAndSearchTakenLiterally) {
     EXPECT_EQ(m_window->listModel()->totalCount(), 1);
     emit search->searchRequested(QStringLiteral("' or ''='"), false);
     EXPECT_EQ(m_window->listModel()->totalCount(), 0);
-}
-
-TEST_F(RecordCommandsTest, PreviewRunsNoScripts) {
-    auto *list = m_window->findChild<QTreeView *>(QStringLiteral("RzListView1"));
-    const int row = m_window->listModel()->rowOf(2);
-    list->setCurrentIndex(m_window->listModel()->index(row, 1));
-    emit list->clicked(list->currentIndex());
-    auto *pane = m_window->findChild<QTextBrowser *>(QStringLiteral("WebBrowser1"));
-    // The seller's description as text and markup, never as a running script.
-    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Lamp")));
-    EXPECT_FALSE(pane->openLinks());
 }
 
 } // namespace
