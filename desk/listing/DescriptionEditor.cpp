@@ -39,7 +39,8 @@ bool isWebAddress(const QString &text) {
 
 } // namespace
 
-DescriptionEditor::DescriptionEditor(Prompter &prompter, QWidget *parent) : QWidget(parent), m_prompter(prompter) {
+DescriptionEditor::DescriptionEditor(Prompter &prompter, bool templateLink, QWidget *parent)
+    : QWidget(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("DescriptionEditor"));
     WebEdit1 = new HtmlView(this);
     WebEdit1->setObjectName(QStringLiteral("WebEdit1"));
@@ -68,14 +69,16 @@ DescriptionEditor::DescriptionEditor(Prompter &prompter, QWidget *parent) : QWid
     connect(m_viewButtons[1], &QToolButton::clicked, this, &DescriptionEditor::showSource);
     connect(m_viewButtons[2], &QToolButton::clicked, this, &DescriptionEditor::showPreview);
     views->addStretch();
-    m_templateLink = new QToolButton(this);
-    m_templateLink->setObjectName(QStringLiteral("TemplateLink"));
-    m_templateLink->setText(QStringLiteral(" 模板 "));
-    m_templateLink->setAutoRaise(true);
-    connect(m_templateLink, &QToolButton::clicked, this, &DescriptionEditor::templatesRequested);
-    views->addWidget(m_templateLink);
+    if (templateLink) {
+        m_templateLink = new QToolButton(this);
+        m_templateLink->setObjectName(QStringLiteral("Label26"));
+        m_templateLink->setText(QStringLiteral(" 模板 "));
+        m_templateLink->setAutoRaise(true);
+        connect(m_templateLink, &QToolButton::clicked, this, &DescriptionEditor::templatesRequested);
+        views->addWidget(m_templateLink);
+    }
     auto *pictures = new QToolButton(this);
-    pictures->setObjectName(QStringLiteral("PictureManagerLink"));
+    pictures->setObjectName(QStringLiteral("Label32"));
     pictures->setText(QStringLiteral(" 图片管理 "));
     pictures->setAutoRaise(true);
     // The picture manager is not part of this version yet.
@@ -286,10 +289,6 @@ void DescriptionEditor::loadTemplate(const QString &html) {
     putSourceIntoDocument();
     WebEdit1->runScript(QStringLiteral("document.designMode = 'on';"));
     setView(View::Design);
-}
-
-void DescriptionEditor::setTemplateLinkVisible(bool visible) {
-    m_templateLink->setVisible(visible);
 }
 
 void DescriptionEditor::setView(View view) {

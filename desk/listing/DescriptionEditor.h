@@ -24,8 +24,9 @@ class DescriptionEditor : public QWidget {
 public:
     enum class View { Design, Source, Preview };
 
-    // The prompter asks for the addresses of links and pictures.
-    explicit DescriptionEditor(Prompter &prompter, QWidget *parent = nullptr);
+    // The prompter asks for the addresses of links and pictures. " 模板 " belongs to the draft editor
+    // only.
+    explicit DescriptionEditor(Prompter &prompter, bool templateLink = true, QWidget *parent = nullptr);
     ~DescriptionEditor() override;
 
     // A stored description: shown in the source view.
@@ -44,9 +45,6 @@ public:
     void loadTemplate(const QString &html);
     // A document command of the tool bar ("Bold", "FontSize" with "5", ...); design view only.
     void execCommand(const QString &command, const QString &value = QString());
-
-    // " 模板 " belongs to the draft editor only.
-    void setTemplateLinkVisible(bool visible);
 
 signals:
     void viewChanged(View view);
@@ -73,5 +71,5 @@ private:
     QFontComboBox *FontBox;
     QComboBox *FontSizebox;
     QToolButton *m_viewButtons[3];
-    QToolButton *m_templateLink;
+    QToolButton *m_templateLink = nullptr;
 };

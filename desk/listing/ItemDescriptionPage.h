@@ -5,25 +5,23 @@
 
 #include <functional>
 
-class QPlainTextEdit;
+class DescriptionEditor;
 class Prompter;
 
-// The description page of the item editor, for now the HTML source as plain text (bound as
-// "DescriptionSource"). The editor reads the HTML only through descriptionHtml(), so a page that
-// must ask a browser for it can answer later.
+// The description page of the item editor. The editor reads the HTML only through
+// descriptionHtml(), which the page answers once the browser has.
 class ItemDescriptionPage : public QWidget {
     Q_OBJECT
 public:
     ItemDescriptionPage(bool templateLink, Prompter &prompter, QWidget *parent = nullptr);
 
     void setDescriptionHtml(const QString &html);
-    // Calls `done` with the HTML the page holds; this page at once.
+    // Calls `done` with the HTML the page holds, when the browser has answered.
     void descriptionHtml(std::function<void(const QString &)> done) const;
 
-private:
-    QString shownText() const;
+    DescriptionEditor *editor() const { return m_editor; }
 
-    QPlainTextEdit *m_source = nullptr;
+private:
+    DescriptionEditor *m_editor = nullptr;
     QString m_loaded; // as stored
-    QString m_shown;  // as the box shows it
 };

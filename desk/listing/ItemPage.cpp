@@ -112,7 +112,10 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     ++row;
 
     grid->addWidget(caption(QStringLiteral("ebay分类")), row, 0);
-    grid->addWidget(textBox(QStringLiteral("PrimaryCategory_CategoryID"), this), row, 1);
+    auto *category = textBox(QStringLiteral("PrimaryCategory_CategoryID"), this);
+    connect(category, &QLineEdit::editingFinished, this,
+            [this, category] { emit categoryLeft(category->text().trimmed()); });
+    grid->addWidget(category, row, 1);
     grid->addWidget(later("Label20", QStringLiteral("选择ebay分类")), row, 2);
     if (spec.storeCategory) {
         grid->addWidget(caption(QStringLiteral("店铺分类")), row, 3);

@@ -41,6 +41,8 @@ signals:
     void siteEdited(const QString &site);
     void picturePressed(PictureBox *box, Qt::MouseButton button);
     void countryHelpRequested();
+    // The category box was left (or Enter pressed in it) with this trimmed text.
+    void categoryLeft(const QString &categoryId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,6 +35,8 @@ public:
     // The category of the last build (LastCategoryID).
     QString lastCategoryId() const { return m_lastCategoryId; }
     bool isDownloading() const;
+    // Whether the last build showed any specifics at all.
+    bool hasForm() const { return !m_fields.isEmpty(); }
 
 signals:
     void built();

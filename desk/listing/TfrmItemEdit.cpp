@@ -3,10 +3,14 @@
 #include "app/AppContext.h"
 #include "app/Prompter.h"
 #include "engine/EngineSettings.h"
+#include "items/ItemSpecificsStore.h"
+#include "listing/DescriptionEditor.h"
 #include "listing/ItemDescriptionPage.h"
 #include "listing/ItemPage.h"
 #include "listing/PictureBox.h"
 #include "listing/PictureLoader.h"
+#include "listing/SpecificsForm.h"
+#include "listing/TfrmGBWeb.h"
 #include "main/DeskLinks.h"
 
 #include <QDir>
@@ -17,7 +21,14 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+const int SaveWaitMs = 15000;
+
+} // namespace
 
 TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_spec(std::move(spec)), m_ctx(ctx), m_prompter(prompter), m_store(ctx, m_spec) {
@@ -36,7 +47,9 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     m_itemPage = new ItemPage(m_spec, m_store.sites(), m_prompter, m_pages);
     m_description = new ItemDescriptionPage(m_spec.keywordAndTemplateLinks, m_prompter, m_pages);
     m_pages->addTab(m_itemPage, QStringLiteral("商品信息"));
-    m_pages->addTab(buildSpecificsPage(), QStringLiteral("类目属性"));
+    m_specifics = new SpecificsForm(m_pages);
+    m_specifics->setObjectName(QStringLiteral("SpecificsPage"));
+    m_pages->addTab(m_specifics, QStringLiteral("类目属性"));
     m_pages->addTab(m_description, QStringLiteral("商品描述"));
 
     const auto button = [this](const char *name, const QString &text) {
@@ -70,6 +83,8 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_itemPage, &ItemPage::siteEdited, this, &TfrmItemEdit::siteChange);
     connect(m_itemPage, &ItemPage::picturePressed, this, &TfrmItemEdit::Image1MouseDown);
+    connect(m_itemPage, &ItemPage::categoryLeft, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
+    connect(m_description->editor(), &DescriptionEditor::templatesRequested, this, &TfrmItemEdit::openTemplates);
     connect(m_itemPage, &ItemPage::countryHelpRequested, this, [this] {
         DeskLinks::open(DeskLinks::read(m_ctx.dm().home()).homePage.resolved(QUrl(QStringLiteral("/countrycode.htm"))));
     });
@@ -81,13 +96,15 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
 
 TfrmItemEdit::~TfrmItemEdit() = default;
 
-QWidget *TfrmItemEdit::buildSpecificsPage() {
-    auto *page = new QWidget(m_pages);
-    page->setObjectName(QStringLiteral("SpecificsPage"));
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("类目属性"), page));
-    layout->addStretch();
-    return page;
+void TfrmItemEdit::PrimaryCategory_CategoryIDExit(const QString &categoryId) {
+    if (categoryId != m_specifics->lastCategoryId()) {
+        m_specifics->BuildSpecificsPage(m_ctx, categoryId, -9, m_spec.editor);
+    }
+}
+
+void TfrmItemEdit::openTemplates() {
+    TfrmGBWeb chooser(m_ctx, m_prompter, *m_description->editor(), this);
+    chooser.exec();
 }
 
 bool TfrmItemEdit::LoadItem(qint64 localNo) {
@@ -109,7 +126,9 @@ bool TfrmItemEdit::LoadItem(qint64 localNo) {
     m_itemPage->setConditionId(texts->value(QStringLiteral("ConditionID")));
     m_description->setDescriptionHtml(texts->value(QStringLiteral("Description")));
     m_loadedSpecificsNo = texts->value(QStringLiteral("ItemSpecifics_No"));
+    m_loadedCategoryId = texts->value(QStringLiteral("PrimaryCategory_CategoryID")).trimmed();
     m_itemPage->applyListingTypeRule();
+    m_specifics->BuildSpecificsPage(m_ctx, m_loadedCategoryId, localNo, m_spec.editor);
     ShowCurrency();
     return true;
 }
@@ -127,7 +146,19 @@ void TfrmItemEdit::save(bool asNew) {
         return;
     }
     m_saving = true;
-    m_description->descriptionHtml([this, asNew](const QString &html) { finishSave(asNew, html); });
+    const int attempt = ++m_saveAttempt;
+    m_description->descriptionHtml([this, asNew, attempt](const QString &html) {
+        if (m_saving && attempt == m_saveAttempt) {
+            finishSave(asNew, html);
+        }
+    });
+    // A browser that never answers (its page process died) must not leave 保存 dead.
+    QTimer::singleShot(SaveWaitMs, this, [this, attempt] {
+        if (m_saving && attempt == m_saveAttempt) {
+            m_saving = false;
+            m_prompter.inform(QStringLiteral("商品描述没有响应，没有保存。请再保存一次。"));
+        }
+    });
 }
 
 void TfrmItemEdit::finishSave(bool asNew, const QString &descriptionHtml) {
@@ -147,7 +178,17 @@ void TfrmItemEdit::finishSave(bool asNew, const QString &descriptionHtml) {
     request.update = m_editMode == 1 && !asNew;
     request.localNo = m_editLocalNo;
     request.loadedSpecificsNo = m_loadedSpecificsNo;
-    request.writeSpecifics = m_writeSpecifics;
+    // The form's picks make a new specifics row. A form that is not there (still downloading, or the
+    // category's recommendations could not be had) keeps the record's stored specifics instead of
+    // dropping them, unless the category changed.
+    const bool keepStored = m_loadedSpecificsNo && (m_specifics->isDownloading() || !m_specifics->hasForm()) &&
+                            texts.value(QStringLiteral("PrimaryCategory_CategoryID")).trimmed() == m_loadedCategoryId;
+    if (!keepStored) {
+        const QList<SpecificPair> pairs = m_specifics->values();
+        request.writeSpecifics = [pairs](QSqlDatabase &db, QString *error) {
+            return ItemSpecificsStore::CollectSpecifics(db, pairs, error);
+        };
+    }
     const ItemStore::SaveResult result = m_store.SaveItem(request);
     if (!result.ok) {
         m_prompter.inform(QStringLiteral("保存失败：%1").arg(result.error));

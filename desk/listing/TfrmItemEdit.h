@@ -12,6 +12,7 @@ class ItemDescriptionPage;
 class ItemPage;
 class PictureBox;
 class PictureLoader;
+class SpecificsForm;
 class Prompter;
 class QPushButton;
 class QTabWidget;
@@ -30,13 +31,17 @@ public:
     bool LoadItem(qint64 localNo);
 
     const ItemEditorSpec &spec() const { return m_spec; }
+    // A save waits for the description's browser to hand over the HTML.
+    bool isSaving() const { return m_saving; }
 
 signals:
     // After every successful save, so that the list behind shows it.
     void saved();
 
 private:
-    QWidget *buildSpecificsPage();
+    // The category of the item page changed: its specifics are shown (none stored yet).
+    void PrimaryCategory_CategoryIDExit(const QString &categoryId);
+    void openTemplates();
     void RzBitBtn5Click();
     // 保存 (asNew false) and 另存为新商品 (asNew true).
     void save(bool asNew);
@@ -52,14 +57,15 @@ private:
     ItemStore m_store;
     qint64 m_editLocalNo = -1;
     int m_editMode = 0;
-    // The loaded record's specifics row, kept by saves while there is no specifics writer.
+    // The loaded record's specifics row and category: kept when the form could not be built.
     std::optional<QString> m_loadedSpecificsNo;
-    // Writes the specifics row inside the save; empty until the specifics page provides one.
-    SpecificsWriter m_writeSpecifics;
+    QString m_loadedCategoryId;
     bool m_saving = false;
+    int m_saveAttempt = 0;
 
     QTabWidget *m_pages = nullptr;
     ItemPage *m_itemPage = nullptr;
+    SpecificsForm *m_specifics = nullptr;
     ItemDescriptionPage *m_description = nullptr;
     PictureLoader *m_pictures = nullptr;
     QPushButton *m_next = nullptr;

@@ -4,6 +4,7 @@
 #include "listing/TfrmTempItemEdit.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -57,6 +58,18 @@ void EditorTest::click(QWidget &window, const char *button) {
     auto *b = window.findChild<QPushButton *>(QLatin1String(button));
     ASSERT_TRUE(b) << button;
     QTest::mouseClick(b, Qt::LeftButton);
+    waitForSave(window);
+}
+
+void EditorTest::waitForSave(QWidget &window) {
+    // A save completes when the description's browser has answered.
+    if (auto *editor = qobject_cast<TfrmItemEdit *>(&window)) {
+        QElapsedTimer waited;
+        waited.start();
+        while (editor->isSaving() && waited.elapsed() < 20000) {
+            QTest::qWait(10);
+        }
+    }
 }
 
 void EditorTest::fillRequired(QWidget &window, const QString &title) {

@@ -26,7 +26,9 @@ protected:
     // Puts text into a text box or an editable choice box, as the seller types it.
     void type(QWidget &window, const QString &control, const QString &text);
     QString text(QWidget &window, const QString &control);
+    // Clicks a button; a click on 保存 returns when the save has ended.
     void click(QWidget &window, const char *button);
+    static void waitForSave(QWidget &window);
     // Fills the three fields a save needs.
     void fillRequired(QWidget &window, const QString &title);
 

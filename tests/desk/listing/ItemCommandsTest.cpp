@@ -164,6 +164,7 @@ TEST_F(ItemCommandsTest, TheEditorsKeysAndHelpLinks) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     fillRequired(*window, QStringLiteral("Lamp"));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    waitForSave(*window);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(count(QStringLiteral("sor_tab_temp_items")), 1);
 }

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "items/ItemColumns.h"
+#include "listing/DescriptionEditor.h"
 #include "listing/PictureBox.h"
 
 #include <QComboBox>
@@ -53,6 +54,11 @@ TEST_P(EditorBackendTest, EveryBoundColumnSurvivesSaveAndLoad) {
             }
             if (control == QLatin1String("DescriptionSource")) {
                 text = longDescription();
+                // The seller types HTML in the source view.
+                auto *description = window->findChild<DescriptionEditor *>();
+                description->showSource();
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return description->view() == DescriptionEditor::View::Source; }, 10000));
                 window->findChild<QPlainTextEdit *>(control)->setPlainText(text);
             } else if (control.startsWith(QLatin1String("Image"))) {
                 // A right click takes any source longer than 12 characters.
@@ -82,8 +88,13 @@ TEST_P(EditorBackendTest, EveryBoundColumnSurvivesSaveAndLoad) {
         EXPECT_EQ(value(written.arg(QStringLiteral("PaymentMethods"), table).arg(saved)), QStringLiteral("PayPal"));
         EXPECT_EQ(value(written.arg(QStringLiteral("IsTemplate"), table).arg(saved)), QString());
         EXPECT_EQ(value(written.arg(QStringLiteral("MenuID"), table).arg(saved)), QStringLiteral("1"));
-        EXPECT_EQ(value(written.arg(QStringLiteral("ItemSpecifics_No"), table).arg(saved)),
-                  draft ? QStringLiteral("1") : QStringLiteral("<null>"));
+        // Every save writes the form's specifics as a row of their own; none were chosen here.
+        const QString specificsNo = value(written.arg(QStringLiteral("ItemSpecifics_No"), table).arg(saved));
+        EXPECT_GT(specificsNo.toLongLong(), 1);
+        EXPECT_EQ(value(QStringLiteral("select coalesce(ItemSpecifics_NameValueList0_Name,'<null>') from "
+                                       "sor_tab_ItemSpecifics where ItemSpecifics_No=%1")
+                            .arg(specificsNo)),
+                  QString());
         if (!draft) {
             EXPECT_EQ(value(written.arg(QStringLiteral("command_name"), table).arg(saved)), QStringLiteral("AddItem"));
             EXPECT_EQ(value(written.arg(QStringLiteral("account_name"), table).arg(saved)), QStringLiteral("东方小铺"));

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "listing/SpecificsForm.h"
 #include "listing/PictureBox.h"
 #include "settings/IniFile.h"
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -137,6 +139,52 @@ TEST_F(EditorTest, SaveAsNewThenSaveLeavesTwoRecords) {
               QStringLiteral("C"));
     EXPECT_EQ(value(QStringLiteral("select Title from sor_tab_temp_items where LocalNo<>%1").arg(loaded)),
               QStringLiteral("B"));
+}
+
+// The record's specifics come back marked in the form and go out again with the save; when the
+// form cannot be built (no recommendations, no marketplace), the stored ones are kept, not dropped.
+TEST_F(EditorTest, SpecificsTravelWithTheRecord) {
+    // Nothing may be downloaded here: a refused endpoint answers at once.
+    m_home->writeConfig(QStringLiteral("EBAY"), QStringLiteral("Endpoint"), QStringLiteral("http://127.0.0.1:1/ws"));
+    exec(QStringLiteral("insert into sor_tab_CategorySpecifics(CategoryID,site_id,RecommendationName,"
+                        "RecommendationValue,MaxValues) values('11483',0,'Brand','Levi''s',1),"
+                        "('11483',0,'Brand','Wrangler',1),('11483',0,'Size','30',3),('11483',0,'Size','32',3)"));
+    exec(QStringLiteral("insert into sor_tab_ItemSpecifics(ItemSpecifics_NameValueList0_Name,"
+                        "ItemSpecifics_NameValueList0_Value1,ItemSpecifics_NameValueList1_Name,"
+                        "ItemSpecifics_NameValueList1_Value1) values('Brand','Wrangler','Size','32')"));
+    const QString stored = value(QStringLiteral("select max(ItemSpecifics_No) from sor_tab_ItemSpecifics"));
+    const struct {
+        const char *name;
+        const char *category;
+        bool newRow;
+    } cases[] = {{"recommended", "11483", true}, {"no recommendations to be had", "99999", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 draft = insert(QStringLiteral("sor_tab_temp_items"),
+                                    {{QStringLiteral("Title"), QStringLiteral("Jeans")},
+                                     {QStringLiteral("PrimaryCategory_CategoryID"), QLatin1String(c.category)},
+                                     {QStringLiteral("ListingType"), QStringLiteral("FixedPriceItem")},
+                                     {QStringLiteral("ItemSpecifics_No"), stored.toLongLong()}});
+        auto window = editor(true);
+        window->show();
+        ASSERT_TRUE(window->LoadItem(draft));
+        auto *form = window->findChild<SpecificsForm *>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isDownloading(); }, 10000));
+        if (c.newRow) {
+            EXPECT_EQ(form->values(), (QList<SpecificPair>{{QStringLiteral("Brand"), QStringLiteral("Wrangler")},
+                                                           {QStringLiteral("Size"), QStringLiteral("32")}}));
+        }
+        click(*window, "RzBitBtn1");
+        ASSERT_FALSE(window->isVisible()) << m_prompter.messages.join(u'\n').toStdString();
+        const QString now =
+            value(QStringLiteral("select ItemSpecifics_No from sor_tab_temp_items where LocalNo=%1").arg(draft));
+        EXPECT_EQ(now != stored, c.newRow);
+        EXPECT_EQ(value(QStringLiteral("select ItemSpecifics_NameValueList0_Value1||'/'||"
+                                       "ItemSpecifics_NameValueList1_Value1 from sor_tab_ItemSpecifics where "
+                                       "ItemSpecifics_No=%1")
+                            .arg(now)),
+                  QStringLiteral("Wrangler/32"));
+    }
 }
 
 TEST_F(EditorTest, ClosingWithoutSavingKeepsTheLoadedDefaultsForTheNextDraft) {
@@ -316,14 +364,9 @@ TEST_F(EditorTest, TheTwoEditorsDifferOnlyAsListed) {
 TEST_F(EditorTest, LinksToLaterWindowsSaySoAndTheTypeLinkExplains) {
     auto window = editor(true);
     const QPair<const char *, const char *> links[] = {
-        {"Label19", "“选择商品”在这个版本里还不能用。"},
-        {"Label20", "“选择ebay分类”在这个版本里还不能用。"},
-        {"Label38", "“选择运费模板”在这个版本里还不能用。"},
-        {"Label39", "“选择退换政策”在这个版本里还不能用。"},
-        {"Label16", "“Catalog 搜索”在这个版本里还不能用。"},
-        {"Label34", "“热门词”在这个版本里还不能用。"},
-        {"Label26", "“模板”在这个版本里还不能用。"},
-        {"Label32", "“图片管理”在这个版本里还不能用。"},
+        {"Label19", "“选择商品”在这个版本里还不能用。"},         {"Label20", "“选择ebay分类”在这个版本里还不能用。"},
+        {"Label38", "“选择运费模板”在这个版本里还不能用。"},     {"Label39", "“选择退换政策”在这个版本里还不能用。"},
+        {"Label16", "“Catalog 搜索”在这个版本里还不能用。"},     {"Label34", "“热门词”在这个版本里还不能用。"},
         {"Label7", "Chinese=Auction,FixedPriceItem=Buy It Now"},
     };
     for (const auto &[name, message] : links) {
@@ -331,6 +374,8 @@ TEST_F(EditorTest, LinksToLaterWindowsSaySoAndTheTypeLinkExplains) {
         emit child<QLabel>(*window, QLatin1String(name))->linkActivated(QStringLiteral("#"));
         EXPECT_EQ(m_prompter.messages, QStringList{QString::fromUtf8(message)}) << name;
     }
+    // The picture manager of the description page cannot be chosen yet.
+    EXPECT_FALSE(child<QToolButton>(*window, QStringLiteral("Label32"))->isEnabled());
     // The free text of their boxes is kept.
     type(*window, QStringLiteral("PrimaryCategory_CategoryID"), QStringLiteral("11483"));
     EXPECT_EQ(text(*window, QStringLiteral("PrimaryCategory_CategoryID")), QStringLiteral("11483"));
