@@ -30,9 +30,10 @@ protected:
              "values(31,'110007','old','M8','buyer1','Sent','shop1')");
         exec("insert into sor_tab_NewMessages(LocalNo,ItemID,Body,RecipientID,Subject,account_name) "
              "values(40,'110007','Tracking: RR1 & co','buyer1','Your order <shipped>','shop1')");
-        exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,"
-             "SellerResponse,account_name) values(50,'B1','110007','Counter','9.50','2','Best I can do & thanks',"
-             "'shop1')");
+        // The buyer offered 8.00; the seller counters with 9.50.
+        exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,CounterOfferPrice,"
+             "OfferQuantity,SellerResponse,account_name) values(50,'B1','110007','Counter','8.00','9.50','2',"
+             "'Best I can do & thanks','shop1')");
         exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,"
              "account_name) values(51,'B2','110007','Accept','9.50','2','shop1')");
         exec("insert into sor_tab_GetDispute_Reply(LocalNo,DisputeID,DisputeActivity,MessageText,Status,account_name) "
