@@ -199,6 +199,33 @@ TEST_F(RequestTextsTest, EveryCallOfItsFamily) {
     }
 }
 
+// A row is sent as the program that claimed it finds it; a counter offer needs the seller's own price.
+TEST_F(RequestTextsTest, WhatIsSentOfClaimedRowsAndCounterOffers) {
+    exec("insert into sor_tab_ReplyMessages(LocalNo,ItemID,Body,MessageID,SenderID,MessageStatus,account_name) values"
+         "(32,'110007','claimed','M7','buyer1','Sending','shop1'),(33,'110007','unsure','M6','buyer1','Uncertain',"
+         "'shop1')");
+    exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,account_name) "
+         "values(52,'B3','110007','Counter','8.00','1','shop1')");
+    const struct {
+        const char *call;
+        const char *key;
+        const char *contains; // empty: nothing to send
+        bool error;
+    } cases[] = {
+        {"AddMemberMessageRTQ", "32", "<Body>claimed</Body>", false},
+        {"AddMemberMessageRTQ", "33", "", false},
+        {"RespondToBestOffer", "52", "", true},
+    };
+    for (const auto &c : cases) {
+        RequestTexts texts(*m_ctx, m_prompter);
+        m_ctx->CurrentCallName = QString::fromUtf8(c.call);
+        const QString request = texts.BuildRequest(QString::fromUtf8(c.key));
+        EXPECT_EQ(request.isEmpty(), !*c.contains) << c.call << " " << c.key;
+        EXPECT_TRUE(request.contains(QString::fromUtf8(c.contains))) << c.call << " " << c.key;
+        EXPECT_EQ(texts.lastError().isEmpty(), !c.error) << c.call << " " << c.key;
+    }
+}
+
 // A new account's first order download reaches back 27 days; its window then spans under 30.
 TEST_F(RequestTextsTest, FirstOrderDownloadLooksBackAsFarAsAllowed) {
     exec("insert into sor_tab_eBayAccounts(account_name,token) values('newshop','T2')");
