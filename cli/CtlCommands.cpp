@@ -11,14 +11,25 @@
 #include "items/DraftsCsv.h"
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
+#include "AuthoriseVerb.h"
+#include "MessageVerbs.h"
 #include "users/LoginService.h"
 
 namespace {
 
 // Options that take a value; they are read where they are needed.
-const QStringList ValueOptions{QStringLiteral("--home"),           QStringLiteral("--account"), QStringLiteral("--env"),
-                               QStringLiteral("--site-id"),        QStringLiteral("--from"),    QStringLiteral("--to"),
-                               QStringLiteral("--paypal-api-user")};
+const QStringList ValueOptions{QStringLiteral("--home"),
+                               QStringLiteral("--account"),
+                               QStringLiteral("--env"),
+                               QStringLiteral("--site-id"),
+                               QStringLiteral("--from"),
+                               QStringLiteral("--to"),
+                               QStringLiteral("--paypal-api-user"),
+                               QStringLiteral("--template"),
+                               QStringLiteral("--paypal"),
+                               QStringLiteral("--wait")};
+// Options without a value.
+const QStringList FlagOptions{QStringLiteral("--reauthorise")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
 const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("schema-sql"),
@@ -28,7 +39,10 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("account-add"),
                         QStringLiteral("import-response"),
                         QStringLiteral("drafts-export"),
-                        QStringLiteral("drafts-import")};
+                        QStringLiteral("drafts-import"),
+                        QStringLiteral("reply"),
+                        QStringLiteral("message"),
+                        QStringLiteral("account-authorise")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -77,7 +91,8 @@ QString badOption(const QStringList &arguments) {
                 return QStringLiteral("option %1 needs a value").arg(a);
             }
             ++i;
-        } else if (looksLikeOption(a) && !ValueOptions.contains(a.section(u'=', 0, 0)) && !HelpWords.contains(a)) {
+        } else if (looksLikeOption(a) && !ValueOptions.contains(a.section(u'=', 0, 0)) && !HelpWords.contains(a) &&
+                   !FlagOptions.contains(a)) {
             return QStringLiteral("unknown option: %1").arg(a);
         }
     }
@@ -247,6 +262,10 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb.startsWith(QLatin1String("drafts-"))) {
         return drafts(arguments, verb, rest);
     }
+    if (verb == QLatin1String("reply") || verb == QLatin1String("message") ||
+        verb == QLatin1String("account-authorise")) {
+        return afterSale(arguments, verb, rest);
+    }
     // import-response
     if (rest.size() != 2) {
         return usage(m_err);
@@ -279,6 +298,18 @@ int CtlCommands::usage(QTextStream &to) {
           "  drafts-import FILE.csv\n"
           "                        add the rows without LocalNo as drafts and update those with one; one bad\n"
           "                        row and nothing is written\n"
+          "  reply MESSAGE-KEY     queue the answer to a received message, its body on standard input\n"
+          "                        (UTF-8); the message becomes Answered, the answer gets its account.\n"
+          "                        Upload with: call AddMemberMessageRTQ REPLY-KEY\n"
+          "  message ORDER-KEYS --template NAME\n"
+          "                        queue one message to the buyer of each order (keys separated by commas),\n"
+          "                        filled from the first template of that name. Upload with:\n"
+          "                        call AddMemberMessageAAQToPartner MESSAGE-KEY\n"
+          "  account-authorise NAME --paypal EMAIL [--reauthorise] [--wait SECONDS] [--env EBAY|TEST]\n"
+          "                        add a seller account through the marketplace's sign-in page: prints the\n"
+          "                        address to sign in and agree at, waits (300 seconds unless --wait says\n"
+          "                        otherwise) and stores the account with its token and PayPal address;\n"
+          "                        --reauthorise replaces the token of a stored account (--paypal optional)\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;
@@ -440,4 +471,41 @@ int CtlCommands::drafts(const QStringList &arguments, const QString &verb, const
               << " unchanged\n";
     }
     return 0;
+}
+
+int CtlCommands::afterSale(const QStringList &arguments, const QString &verb, const QStringList &rest) {
+    const ProgramHome home = ProgramHome::resolve(arguments);
+    if (verb == QLatin1String("reply")) {
+        if (rest.size() != 1) {
+            return usage(m_err);
+        }
+        QTextStream in(stdin);
+        in.setEncoding(QStringConverter::Utf8);
+        return MessageVerbs(home, m_out, m_err).reply(rest[0], in.readAll());
+    }
+    if (verb == QLatin1String("message")) {
+        if (rest.isEmpty()) {
+            return usage(m_err);
+        }
+        return MessageVerbs(home, m_out, m_err).message(rest, optionValue(arguments, QStringLiteral("--template")));
+    }
+    if (rest.size() != 1) {
+        return usage(m_err);
+    }
+    AuthoriseVerb::Request request;
+    request.account = rest[0];
+    request.reauthorise = arguments.contains(QStringLiteral("--reauthorise"));
+    request.payPalEmail =
+        optionValue(arguments, QStringLiteral("--paypal"), request.reauthorise ? QString() : QStringLiteral(""));
+    request.environment = optionValue(arguments, QStringLiteral("--env"), QStringLiteral("EBAY")).toUpper();
+    const QString wait = optionValue(arguments, QStringLiteral("--wait"));
+    if (!wait.isEmpty()) {
+        bool ok = false;
+        request.waitSeconds = wait.toInt(&ok);
+        if (!ok || request.waitSeconds < 1 || request.waitSeconds > 3600) {
+            m_err << "--wait takes seconds from 1 to 3600\n";
+            return 2;
+        }
+    }
+    return AuthoriseVerb(home, m_out, m_err).run(request);
 }

@@ -6,8 +6,8 @@
 #
 # HOME_DIR gets: sim.pid, sim.port, sim.out (the simulator's start-up lines), sim.err, sim-tls/ (the test CA),
 # sim-state.json (the marketplace, saved on stop) and sim-journal.jsonl (every request, tokens included).
-# SorConfig.ini gets [EBAY] and [TEST] Endpoint, CompatLevel, DevName, AppName, CertName, [PayPal] Endpoint and
-# [TLS] CAFile; other keys and sections are kept. The seeded seller accounts are NOT put into the database:
+# SorConfig.ini gets [EBAY] and [TEST] Endpoint, CompatLevel, DevName, AppName, CertName, SignInUrl, [PayPal]
+# Endpoint and [TLS] CAFile; other keys and sections are kept. The seeded seller accounts are NOT put into the database:
 # the script prints their names, tokens and PayPal API credentials for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -113,6 +113,7 @@ for section in EBAY TEST; do
     ini_set "$ini" "$section" DevName 7c19d4e5-a2b1-4f6c-9d70-3e5a8b1c26f4
     ini_set "$ini" "$section" AppName Qarnevix2-b7d1-4c9a-e25f-91c3d0a6e48
     ini_set "$ini" "$section" CertName d2e71f0c-6b58-4e3d-a91c-0f6d2b84e9a3
+    ini_set "$ini" "$section" SignInUrl "$url/ws/eBayISAPI.dll"
 done
 ini_set "$ini" PayPal Endpoint "$url/nvp"
 ini_set "$ini" TLS CAFile "$ca"

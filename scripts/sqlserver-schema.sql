@@ -370,7 +370,25 @@ SET IDENTITY_INSERT sor_tab_ItemSpecifics OFF
 GO
 UPDATE sor_tab_Shipping SET SPD_ShippingServiceOptions0_ShippingService='ePacketChina', SPD_ShippingServiceOptions0_ShippingServiceCost='0.00', SPD_ShippingServiceOptions0_ShippingServiceAdditionalCost='0.00', SPD_ShippingServiceOptions0_ShippingServicePriority='1' WHERE Shipping_ID=1 AND (SPD_ShippingServiceOptions0_ShippingService IS NULL OR SPD_ShippingServiceOptions0_ShippingService='') AND (SPD_ShippingServiceOptions1_ShippingService IS NULL OR SPD_ShippingServiceOptions1_ShippingService='') AND (SPD_ShippingServiceOptions2_ShippingService IS NULL OR SPD_ShippingServiceOptions2_ShippingService='')
 GO
+ALTER TABLE sor_tab_GetBestOffers ADD CounterOfferPrice NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_ReplyMessages ADD SendClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_ReplyMessages ADD SendClaimTime NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_NewMessages ADD SendClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_NewMessages ADD SendClaimTime NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_GetDispute_Reply ADD SendClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_GetDispute_Reply ADD SendClaimTime NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_mailOutbox ADD SendClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_mailOutbox ADD SendClaimTime NVARCHAR(255)
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (2)
+INSERT INTO sor_schema_version (version) VALUES (3)
 GO

@@ -60,6 +60,10 @@ bool AccountStore::savePayPalApi(const QString &accountName, const QString &user
     q.bindValue(QStringLiteral(":password"), password);
     q.bindValue(QStringLiteral(":signature"), signature);
     q.bindValue(QStringLiteral(":account_name"), accountName);
+    return changeOne(q, accountName, error);
+}
+
+bool AccountStore::changeOne(QSqlQuery &q, const QString &accountName, QString *error) const {
     if (!q.exec()) {
         if (error) {
             *error = q.lastError().text();
@@ -73,4 +77,59 @@ bool AccountStore::savePayPalApi(const QString &accountName, const QString &user
         return false;
     }
     return true;
+}
+
+bool AccountStore::add(const QString &accountName, const QString &token, const QString &payPalEmail,
+                       QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token,PayPalEmailAddress) "
+                             "values(:account_name,:token,:email)"));
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    q.bindValue(QStringLiteral(":token"), token);
+    q.bindValue(QStringLiteral(":email"), payPalEmail);
+    if (!q.exec()) {
+        if (error) {
+            *error = exists(accountName) ? QStringLiteral("account %1 exists already").arg(accountName)
+                                         : q.lastError().text();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::replaceToken(const QString &accountName, const QString &token, const QString &payPalEmail,
+                                QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(payPalEmail.isNull()
+                  ? QStringLiteral("update sor_tab_eBayAccounts set token=:token where account_name=:account_name")
+                  : QStringLiteral("update sor_tab_eBayAccounts set token=:token,PayPalEmailAddress=:email "
+                                   "where account_name=:account_name"));
+    q.bindValue(QStringLiteral(":token"), token);
+    if (!payPalEmail.isNull()) {
+        q.bindValue(QStringLiteral(":email"), payPalEmail);
+    }
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    return changeOne(q, accountName, error);
+}
+
+bool AccountStore::savePayPalEmail(const QString &accountName, const QString &payPalEmail, QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("update sor_tab_eBayAccounts set PayPalEmailAddress=:email where account_name=:account_name"));
+    q.bindValue(QStringLiteral(":email"), payPalEmail);
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    return changeOne(q, accountName, error);
+}
+
+QString AccountStore::payPalEmail(const QString &accountName, QString *error) const {
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select PayPalEmailAddress from sor_tab_eBayAccounts where account_name=:account_name"));
+    q.bindValue(QStringLiteral(":account_name"), accountName);
+    if (!q.exec()) {
+        if (error) {
+            *error = q.lastError().text();
+        }
+        return {};
+    }
+    return q.next() ? q.value(0).toString() : QString();
 }

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -64,10 +65,29 @@ QString firstProfileServiceStatement() {
 
 } // namespace
 
+QList<Schema::AddedColumn> Schema::addedColumns(int step) {
+    QList<AddedColumn> columns;
+    if (step == 3) {
+        // The seller's counter price has a column of its own: OfferPrice stays the buyer's offer.
+        columns << AddedColumn{QStringLiteral("sor_tab_GetBestOffers"), QStringLiteral("CounterOfferPrice"),
+                               SqlDialect::ColumnType::Text};
+        // Who claimed a queued row for sending, and when: see SendClaim.
+        for (const char *table :
+             {"sor_tab_ReplyMessages", "sor_tab_NewMessages", "sor_tab_GetDispute_Reply", "sor_tab_mailOutbox"}) {
+            columns << AddedColumn{QLatin1String(table), QStringLiteral("SendClaim"), SqlDialect::ColumnType::Text}
+                    << AddedColumn{QLatin1String(table), QStringLiteral("SendClaimTime"), SqlDialect::ColumnType::Text};
+        }
+    }
+    return columns;
+}
+
 Schema::Schema(QSqlDatabase db) : m_db(std::move(db)), m_dialect(SqlDialect::forDatabase(m_db)) {}
 
 QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
     QStringList statements;
+    for (const AddedColumn &c : addedColumns(step)) {
+        statements << dialect.addColumn(c.table, c.column, c.type);
+    }
     switch (step) {
     case 1:
         for (const TableDef &table : schemaTablesV1()) {
@@ -152,8 +172,15 @@ bool Schema::runStep(int step, QString *error) {
     const int current = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     if (current < step) {
+        // A column already there (a step run again on an older version number) is left alone.
+        QStringList present;
+        for (const AddedColumn &c : addedColumns(step)) {
+            if (m_db.record(c.table.toLower()).indexOf(c.column) >= 0) {
+                present << m_dialect.addColumn(c.table, c.column, c.type);
+            }
+        }
         for (const QString &statement : stepStatements(step, m_dialect) + versionStatements(step)) {
-            if (!q.exec(statement)) {
+            if (!present.contains(statement) && !q.exec(statement)) {
                 return fail(statement);
             }
         }

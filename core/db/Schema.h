@@ -10,7 +10,7 @@
 // in one transaction that also stores the new version, so a step is either done or not at all.
 class Schema {
 public:
-    static constexpr int CurrentVersion = 2;
+    static constexpr int CurrentVersion = 3;
     static constexpr const char *VersionTable = "sor_schema_version";
 
     explicit Schema(QSqlDatabase db);
@@ -20,7 +20,15 @@ public:
     // 0 for a database without the schema; -1 when the version cannot be read.
     int version() const;
 
-    // The statements of one step, as upgrade runs them.
+    // A column a step adds to a table of an earlier step.
+    struct AddedColumn {
+        QString table;
+        QString column;
+        SqlDialect::ColumnType type;
+    };
+    static QList<AddedColumn> addedColumns(int step);
+
+    // The statements of one step, as upgrade runs them: its added columns first.
     static QStringList stepStatements(int step, const SqlDialect &dialect);
     // The whole schema as one script, for setting up a server by hand.
     static QString script(const SqlDialect &dialect);

@@ -93,6 +93,11 @@ QString SqlDialect::createTableIfMissing(const QString &table, const QString &co
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns);
 }
 
+QString SqlDialect::addColumn(const QString &table, const QString &column, ColumnType type) const {
+    return QStringLiteral("ALTER TABLE %1 ADD %2%3 %4")
+        .arg(table, m_kind == Kind::SqlServer ? QString() : QStringLiteral("COLUMN "), column, columnType(type));
+}
+
 QStringList SqlDialect::insertWithIdentity(const QString &table, const QString &idColumn,
                                            const QStringList &inserts) const {
     switch (m_kind) {

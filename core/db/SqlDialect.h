@@ -38,6 +38,7 @@ public:
     // A fixed text of the program as an SQL literal; outside input is always bound instead.
     QString quote(const QString &text) const;
     QString createTableIfMissing(const QString &table, const QString &columns) const;
+    QString addColumn(const QString &table, const QString &column, ColumnType type) const;
     // Statements that put rows with fixed identity values into a table, and move the table's
     // identity past them.
     QStringList insertWithIdentity(const QString &table, const QString &idColumn, const QStringList &inserts) const;

@@ -7,6 +7,7 @@
 #include "engine/CallNames.h"
 #include "engine/ResponseHandler.h"
 #include "engine/RunLog.h"
+#include "queue/SendClaim.h"
 #include "request/ItemRequestBuilder.h"
 
 #include <QDate>
@@ -48,6 +49,7 @@ CallEngine::CallEngine(AppContext &ctx, RunLog &log, Prompter &prompter, Respons
                        const TradingEnvironment &environment)
     : m_ctx(ctx), m_log(log), m_handler(handler), m_transport(environment, readNetworkOptions(ctx.dm().home())),
       m_pictures(ctx, m_transport, log), m_texts(ctx, prompter) {
+    m_claimStaleSeconds = SendClaim::staleAfterSeconds(ctx.dm().home());
     // A listing request is built from hosted pictures only.
     m_texts.setItemRequestBuilder([this](const QString &callName, qint64 localNo) {
         m_pictures.UploadItemPictures(localNo);
@@ -133,22 +135,66 @@ int CallEngine::ExecuteCall(const QString &key) {
 int CallEngine::executeOnce(const QString &key, bool *morePages) {
     *morePages = false;
     m_lastError.clear();
-    const QString requestText = m_texts.BuildRequest(key);
-    if (requestText.isEmpty() && !m_texts.lastError().isEmpty()) {
-        // Not "nothing to send": the record may well be waiting. It counts as a failure.
-        m_lastError = m_texts.lastError();
-        m_log.append(QStringLiteral("%1：%2，没有发送。").arg(m_ctx.CurrentCallName, m_lastError));
-        return Refused;
-    }
-    LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
-    return sendRequest(requestText, key, morePages);
+    return withClaim(key, [&] {
+        const QString requestText = m_texts.BuildRequest(key);
+        if (requestText.isEmpty() && !m_texts.lastError().isEmpty()) {
+            // Not "nothing to send": the record may well be waiting. It counts as a failure.
+            m_lastError = m_texts.lastError();
+            m_log.append(QStringLiteral("%1：%2，没有发送。").arg(m_ctx.CurrentCallName, m_lastError));
+            return int(Refused);
+        }
+        LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
+        return sendRequest(requestText, key, morePages);
+    });
 }
 
 int CallEngine::ExecuteRequest(const QString &requestText, const QString &key) {
     m_lastError.clear();
     m_morePages = false;
-    LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
-    return sendRequest(requestText, key, &m_morePages);
+    return withClaim(key, [&] {
+        LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
+        return sendRequest(requestText, key, &m_morePages);
+    });
+}
+
+int CallEngine::withClaim(const QString &key, const std::function<int()> &send) {
+    const QString call = m_ctx.CurrentCallName;
+    const SendQueue *queue = SendQueues::forCall(call);
+    m_requestLeft = false;
+    if (!queue) {
+        return send();
+    }
+    SendClaim claim(m_ctx.dm().database(), *queue, key.trimmed().toLongLong(), m_claimStaleSeconds);
+    const SendClaim::Take take = claim.take();
+    if (take != SendClaim::Take::Won) {
+        m_log.append(claim.notWonText(call));
+        return take == SendClaim::Take::Failed ? Refused : NothingToSend;
+    }
+    const int result = send();
+    switch (result) {
+    case Done:
+    case ImportFailed:
+        claim.sent();
+        break;
+    case TransportFailed:
+        if (m_requestLeft) {
+            claim.uncertain();
+            m_log.append(QStringLiteral("%1：记录 %2 的请求已经发出，但没有收到可用的回答：它标为“发送结果不确定”，"
+                                        "不会自动重发。请在 eBay 上核对后，标为已发送或放回发送队列。")
+                             .arg(call, key.trimmed()));
+            break;
+        }
+        claim.refused();
+        break;
+    default:
+        // Refused by the marketplace, nothing to send, or cancelled before it went out.
+        claim.refused();
+        break;
+    }
+    if (!claim.error().isEmpty()) {
+        m_log.append(QStringLiteral("%1：记录 %2 的发送状态没有保存：%3").arg(call, key.trimmed(), claim.error()));
+    }
+    return result;
 }
 
 int CallEngine::sendRequest(const QString &requestText, const QString &key, bool *morePages) {
@@ -167,6 +213,7 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     files.save(call + m_policy.requestFileSuffix, request);
 
     const HttpClient::Response response = m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
+    m_requestLeft = response.requestLeft;
     if (!response.ok) {
         noteFailure(call, response);
         return response.failure == HttpClient::Failure::Cancelled ? Cancelled : TransportFailed;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class AppContext;
 class Prompter;
@@ -76,6 +77,9 @@ public:
 
 private:
     int executeOnce(const QString &key, bool *morePages);
+    // A call that uploads a queued row sends it only when it wins the row's claim, and settles the
+    // claim by the result; other calls just send.
+    int withClaim(const QString &key, const std::function<int()> &send);
     int sendRequest(const QString &requestText, const QString &key, bool *morePages);
     // Why an exchange gave no answer, in lastError() and for an over-large answer in the run log.
     void noteFailure(const QString &call, const HttpClient::Response &response);
@@ -95,4 +99,6 @@ private:
     QString m_lastError;
     CallPolicy m_policy;
     bool m_morePages = false;
+    bool m_requestLeft = false;
+    int m_claimStaleSeconds = 0;
 };

@@ -23,6 +23,9 @@ TradingEnvironment TradingEnvironment::read(const ProgramHome &home, const QStri
                                            : QStringLiteral("Qarnevix2-b7d1-4c9a-e25f-91c3d0a6e48"));
     env.certName = value("CertName", sandbox ? QStringLiteral("f5a0c37b-19e4-4d0a-87c2-e3b9d15f0a68")
                                              : QStringLiteral("d2e71f0c-6b58-4e3d-a91c-0f6d2b84e9a3"));
+    env.signInUrl = value("SignInUrl", sandbox ? QStringLiteral("https://signin.sandbox.ebay.com/ws/eBayISAPI.dll")
+                                               : QStringLiteral("https://signin.ebay.com/ws/eBayISAPI.dll"));
+    env.ruName = value("RuName", QStringLiteral("Qarn_Vex-Qarnevix2-b7d1--kemtroza"));
     return env;
 }
 

@@ -16,6 +16,9 @@ struct TradingEnvironment {
     QString devName;
     QString appName;
     QString certName;
+    // The token flow: the sign-in page the seller consents on and the application's RuName.
+    QString signInUrl;
+    QString ruName;
 
     // An unknown name reads as "EBAY".
     static TradingEnvironment read(const ProgramHome &home, const QString &name = QStringLiteral("EBAY"));

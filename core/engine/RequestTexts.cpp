@@ -216,13 +216,15 @@ QString RequestTexts::recordQuery(const QString &call) {
         return QStringLiteral("select eBayItemID,account_name from sor_tab_items where localno=:key");
     }
     if (call == QLatin1String("AddMemberMessageRTQ")) {
+        // A queued answer, or one this program has just claimed for sending.
         return QStringLiteral("select ItemID,Body,MessageID,SenderID,account_name from sor_tab_ReplyMessages "
-                              "where MessageStatus='NoSend' and LocalNo=:key");
+                              "where MessageStatus in ('NoSend','Sending') and LocalNo=:key");
     }
     if (call == QLatin1String("AddDisputeResponse")) {
         return QStringLiteral(
             "select DisputeID,DisputeActivity,ShipmentTrackNumber,ShippingCarrierUsed,ShippingTime,"
-            "MessageText,account_name from sor_tab_GetDispute_Reply where Status='NoSend' and LocalNo=:key");
+            "MessageText,account_name from sor_tab_GetDispute_Reply where Status in ('NoSend','Sending') and "
+            "LocalNo=:key");
     }
     if (call == QLatin1String("GetFeedback")) {
         return QStringLiteral(
@@ -233,8 +235,8 @@ QString RequestTexts::recordQuery(const QString &call) {
             "select ItemID,Body,RecipientID,Subject,account_name from sor_tab_NewMessages where LocalNo=:key");
     }
     if (call == QLatin1String("RespondToBestOffer")) {
-        return QStringLiteral("select BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,SellerResponse,account_name "
-                              "from sor_tab_GetBestOffers where LocalNo=:key");
+        return QStringLiteral("select BestOfferID,ItemID,Action1,CounterOfferPrice,OfferQuantity,SellerResponse,"
+                              "account_name from sor_tab_GetBestOffers where LocalNo=:key");
     }
     return {};
 }
@@ -355,7 +357,12 @@ QString RequestTexts::perRecordAction(const QString &call, qint64 key) {
                    v["BestOfferID"] + QStringLiteral("</BestOfferID><ItemID>") + v["ItemID"] +
                    QStringLiteral("</ItemID><Action>") + v["Action1"] + QStringLiteral("</Action>");
     if (v.record.value(QStringLiteral("Action1")).toString() == QLatin1String("Counter")) {
-        text += QStringLiteral("<CounterOfferPrice>") + v["OfferPrice"] +
+        // The seller's own price; OfferPrice stays the buyer's offer.
+        if (v["CounterOfferPrice"].trimmed().isEmpty()) {
+            m_lastError = QStringLiteral("记录 %1 还没有还价，请先输入你的还价").arg(key);
+            return {};
+        }
+        text += QStringLiteral("<CounterOfferPrice>") + v["CounterOfferPrice"] +
                 QStringLiteral("</CounterOfferPrice><CounterOfferQuantity>") + v["OfferQuantity"] +
                 QStringLiteral("</CounterOfferQuantity>");
     }

@@ -2,15 +2,11 @@
 
 #include "app/AppContext.h"
 #include "import/ImportBatch.h"
-#include "platform/Platform.h"
+#include "platform/ProcessOwner.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
-#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSysInfo>
-#include <QUuid>
 
 const QString ListingImportLock::CommandName = QStringLiteral("SorvaneImport");
 
@@ -23,26 +19,11 @@ QString nowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-QString hostOf(const QString &owner) {
-    return owner.section(u' ', 1, 1);
-}
-
-// "run-id host pid N machine M": a run of this computer whose process is gone let go by crashing.
-bool crashedHere(const QString &owner) {
-    static const QRegularExpression form(QStringLiteral("^\\S+ \\S+ pid (\\d+) machine (\\S+)$"));
-    const QRegularExpressionMatch m = form.match(owner);
-    const QString here = Platform::machineId();
-    return m.hasMatch() && !here.isEmpty() && m.captured(2) == here &&
-           !Platform::isProcessRunning(m.captured(1).toLongLong());
-}
-
 } // namespace
 
 ListingImportLock::ListingImportLock(AppContext &ctx, QString account, int staleAfterSeconds)
-    : m_ctx(ctx), m_account(std::move(account)), m_staleAfterSeconds(staleAfterSeconds),
-      m_owner(QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ' + QSysInfo::machineHostName() +
-              QStringLiteral(" pid ") + QString::number(QCoreApplication::applicationPid()) +
-              QStringLiteral(" machine ") + Platform::machineId()) {}
+    : m_ctx(ctx), m_account(std::move(account)), m_staleAfterSeconds(staleAfterSeconds), m_owner(ProcessOwner::make()) {
+}
 
 ListingImportLock::~ListingImportLock() {
     release();
@@ -94,11 +75,12 @@ ListingImportLock::Take ListingImportLock::take() {
         const QString owner = q.value(0).toString();
         const QString beat = q.value(1).toString();
         const QDateTime last = QDateTime::fromString(beat, Qt::ISODate);
-        const bool stale =
-            !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > m_staleAfterSeconds || crashedHere(owner);
+        const bool stale = !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > m_staleAfterSeconds ||
+                           ProcessOwner::isGoneHere(owner);
         if (!stale) {
-            m_holder = QStringLiteral("%1，最后活动于 %2")
-                           .arg(hostOf(owner), last.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            m_holder =
+                QStringLiteral("%1，最后活动于 %2")
+                    .arg(ProcessOwner::host(owner), last.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             return Take::Busy;
         }
         // Only one of several programs finding the same stale row takes it.

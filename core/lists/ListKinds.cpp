@@ -262,8 +262,9 @@ QList<ListKind> buildKinds() {
                                        {"a.OfferPrice", "还价"},
                                        {"a.OfferQuantity", "购买数量"},
                                        {"a.Status", "状态"},
-                                       {"a.ExpirationTime", "有效期"}},
-                                      {80, 100, 290, 80, 70, 70, 100, 100, 120});
+                                       {"a.ExpirationTime", "有效期"},
+                                       {"a.CounterOfferPrice", "我的还价"}},
+                                      {80, 100, 290, 80, 70, 70, 100, 100, 120, 80});
     const auto offerKind = [&](int kind, const char *state, QList<ListButton> btns) {
         ListKind offer;
         offer.kind = kind;
@@ -305,17 +306,26 @@ QList<ListKind> buildKinds() {
                      receivedButtons, Preview::Message, Search::Messages, DoubleClick::ViewDetails);
     k << messageKind(51, Family::Received, "sor_tab_GetMemberMessages", "MessageStatus='Answered'", received,
                      receivedButtons, Preview::Message, Search::Messages, DoubleClick::ViewDetails);
-    const auto replyButtons = buttons({{4, "上传回复消息", "AddMemberMessageRTQ"}, {5, "详细内容", "ViewDetails"}});
-    k << messageKind(6, Family::Replies, "sor_tab_ReplyMessages", "MessageStatus='NoSend'", received, replyButtons,
-                     Preview::Reply, Search::Messages, DoubleClick::ViewDetails);
-    k << messageKind(61, Family::Replies, "sor_tab_ReplyMessages", "MessageStatus='Sent'", received, replyButtons,
+    // Not sent yet: waiting, being sent, or sent without an answer that says so (the seller decides).
+    const char *const unsent = "MessageStatus in ('NoSend','Sending','Uncertain')";
+    const auto replyButtons = buttons({{4, "上传回复消息", "AddMemberMessageRTQ"},
+                                       {5, "详细内容", "ViewDetails"},
+                                       {6, "标为已发送", "MarkSent"},
+                                       {7, "放回发送队列", "Requeue"}});
+    k << messageKind(6, Family::Replies, "sor_tab_ReplyMessages", unsent, received, replyButtons, Preview::Reply,
+                     Search::Messages, DoubleClick::ViewDetails);
+    const auto sentReplyButtons = buttons({{4, "上传回复消息", "AddMemberMessageRTQ"}, {5, "详细内容", "ViewDetails"}});
+    k << messageKind(61, Family::Replies, "sor_tab_ReplyMessages", "MessageStatus='Sent'", received, sentReplyButtons,
                      Preview::Reply, Search::Messages, DoubleClick::ViewDetails);
     const auto toBuyers = messageColumns("a.RecipientID", "商品");
-    const auto toBuyerButtons = buttons({{4, "发送消息", "AddMemberMessageAAQToPartner"}});
-    k << messageKind(33, Family::ToBuyers, "sor_tab_NewMessages", "MessageStatus='NoSend'", toBuyers, toBuyerButtons,
-                     Preview::ToBuyer, Search::ToBuyers, DoubleClick::None);
-    k << messageKind(331, Family::ToBuyers, "sor_tab_NewMessages", "MessageStatus='Sent'", toBuyers, toBuyerButtons,
-                     Preview::ToBuyer, Search::ToBuyers, DoubleClick::None);
+    const auto toBuyerButtons = buttons({{4, "发送消息", "AddMemberMessageAAQToPartner"},
+                                         {5, "标为已发送", "MarkSent"},
+                                         {6, "放回发送队列", "Requeue"}});
+    k << messageKind(33, Family::ToBuyers, "sor_tab_NewMessages", unsent, toBuyers, toBuyerButtons, Preview::ToBuyer,
+                     Search::ToBuyers, DoubleClick::None);
+    k << messageKind(331, Family::ToBuyers, "sor_tab_NewMessages", "MessageStatus='Sent'", toBuyers,
+                     buttons({{4, "发送消息", "AddMemberMessageAAQToPartner"}}), Preview::ToBuyer, Search::ToBuyers,
+                     DoubleClick::None);
 
     const auto mailColumns = columns({{"a.LocalNo", "序号"},
                                       {"a.account_name", "帐号"},

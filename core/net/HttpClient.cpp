@@ -197,6 +197,11 @@ HttpClient::Response HttpClient::perform(const QString &url, const QStringList &
 
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    // The body is read only once the connection stands; all of it read means it may have arrived.
+    long headerBytes = 0;
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &headerBytes);
+    response.requestLeft =
+        response.status > 0 || (body && !body->isEmpty() ? transfer.sent == body->size() : headerBytes > 0);
     if (code != CURLE_OK) {
         response.body.clear();
         if (transfer.cancelled) {

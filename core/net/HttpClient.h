@@ -29,6 +29,8 @@ public:
         QByteArray body;
         QString error; // why it failed, for the log
         Failure failure = Failure::None;
+        // The whole request was handed over: without an answer, the other side may have acted on it.
+        bool requestLeft = false;
     };
 
     explicit HttpClient(Options options);

@@ -1,5 +1,6 @@
 #include "CommandBar.h"
 
+#include "aftersale/AfterSaleRouter.h"
 #include "engine/CallNames.h"
 
 #include <QMenu>
@@ -43,10 +44,9 @@ bool CommandBar::isAvailable(const QString &hint, int kind) {
         return true; // the item editors
     }
     if (hint == QLatin1String("ViewDetails")) {
-        // Replies are shown in the reply window, which comes later.
-        return kind != 6 && kind != 61;
+        return true;
     }
-    if (local.contains(hint)) {
+    if (local.contains(hint) || AfterSaleRouter::handles(hint, kind)) {
         return true;
     }
     return CallNames::isListingCall(hint) || CallNames::isPagedDownload(hint) || CallNames::isPerRecordAction(hint);

@@ -1,6 +1,7 @@
 #include "TfrmMainLocalEBay.h"
 
 #include "accounts/AccountStore.h"
+#include "aftersale/AfterSaleRouter.h"
 #include "app/AppContext.h"
 #include "app/Prompter.h"
 #include "engine/CallNames.h"
@@ -22,6 +23,7 @@
 #include "main/TfrmPreviewDetail.h"
 #include "settings/IniFile.h"
 #include "tools/TfrmChangePassword.h"
+#include "tools/TfrmCreateNewUser.h"
 #include "users/LoginService.h"
 
 #include <QApplication>
@@ -69,6 +71,8 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
     m_ctx.CurrentMenuID = -1;
     m_model = new RecordListModel(this);
     m_runner = new BatchRunner(m_ctx, m_prompter, this);
+    m_afterSale = new AfterSaleRouter(m_ctx, m_prompter, this);
+    connect(m_afterSale, &AfterSaleRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
     buildMenus();
     buildToolbar();
     buildCentre();
@@ -128,8 +132,10 @@ void TfrmMainLocalEBay::buildMenus() {
             &TfrmMainLocalEBay::deleteRecords);
 
     QMenu *ebay = menuBar()->addMenu(QStringLiteral("eBay"));
-    entry(ebay, "N21", QStringLiteral("增加eBay帐号"), false);
-    entry(ebay, "ReToken", QStringLiteral("eBay帐号重新授权"), false);
+    connect(entry(ebay, "N21", QStringLiteral("增加eBay帐号"), true), &QAction::triggered, this,
+            [this] { authoriseAccount(TfrmCreateNewUser::Add); });
+    connect(entry(ebay, "ReToken", QStringLiteral("eBay帐号重新授权"), true), &QAction::triggered, this,
+            [this] { authoriseAccount(TfrmCreateNewUser::Reauthorise); });
     ebay->addSeparator();
     connect(entry(ebay, "InputeBay1", QStringLiteral("导入eBay在线商品"), true), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneImport")); });
@@ -191,9 +197,9 @@ void TfrmMainLocalEBay::buildToolbar() {
     AccountList->setObjectName(QStringLiteral("AccountList"));
     AccountList->setMinimumWidth(180);
     layout->addWidget(AccountList);
-    auto *addAccount = new QLabel(QStringLiteral("增加帐号"), panel);
+    auto *addAccount = new QLabel(QStringLiteral("<a href=\"#\">增加帐号</a>"), panel);
     addAccount->setObjectName(QStringLiteral("AddAccountLink"));
-    addAccount->setEnabled(false);
+    connect(addAccount, &QLabel::linkActivated, this, [this] { authoriseAccount(TfrmCreateNewUser::Add); });
     layout->addWidget(addAccount);
     bar->addWidget(panel);
     connect(AccountList, &QComboBox::currentIndexChanged, this, &TfrmMainLocalEBay::AccountListChange);
@@ -502,6 +508,9 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
         }
         return;
     }
+    if (m_afterSale->route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }})) {
+        return;
+    }
     if (hint == QLatin1String("ViewDetails")) {
         showDetails();
         return;
@@ -703,7 +712,21 @@ void TfrmMainLocalEBay::showDetails() {
     m_ctx.CurrentAccount.account_name = account.trimmed();
     PreviewPages pages(m_ctx.dm().database());
     TfrmPreviewDetail dialog(pages, m_nodeKind, record, this);
+    dialog.setReplyAction([this, record] { m_afterSale->openReply(record, 0); });
     dialog.exec();
+}
+
+void TfrmMainLocalEBay::authoriseAccount(int mode) {
+    if (mode == TfrmCreateNewUser::Reauthorise && !RequireAccount(m_ctx, AccountList->currentText(), m_prompter)) {
+        return;
+    }
+    TfrmCreateNewUser dialog(m_ctx, m_prompter, TfrmCreateNewUser::Mode(mode),
+                             mode == TfrmCreateNewUser::Reauthorise ? m_ctx.CurrentAccount.account_name : QString(),
+                             this);
+    dialog.exec();
+    if (dialog.accountsChanged()) {
+        refillAccountList();
+    }
 }
 
 void TfrmMainLocalEBay::copyRecords() {

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class AfterSaleRouter;
 class AppContext;
 class BatchRunner;
 class CommandBar;
@@ -75,6 +76,8 @@ private:
     void batchEdit();
     void copySelectedRowText();
     void search(const QString &word, bool exact);
+    // 增加eBay帐号 (mode 0) and eBay帐号重新授权 (mode 2).
+    void authoriseAccount(int mode);
 
     // The selected row's record number and its account (sub-item 0), or -1.
     qint64 selectedRecord(QString *account = nullptr) const;
@@ -97,6 +100,7 @@ private:
     CommandBar *m_commands = nullptr;
     RecordListModel *m_model = nullptr;
     BatchRunner *m_runner = nullptr;
+    AfterSaleRouter *m_afterSale = nullptr;
     QProgressDialog *m_progress = nullptr;
     TfrmItemSearch *m_search = nullptr;
     QComboBox *AccountList = nullptr;

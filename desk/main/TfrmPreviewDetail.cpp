@@ -18,11 +18,16 @@ TfrmPreviewDetail::TfrmPreviewDetail(const PreviewPages &pages, int kind, qint64
     connect(m_browser, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { DeskLinks::open(url); });
     m_browser->setHtml(pages.detail(kind, localNo));
 
-    auto *reply = new QPushButton(QStringLiteral("回复"), this);
+    m_reply = new QPushButton(QStringLiteral("回复"), this);
+    auto *reply = m_reply;
     reply->setObjectName(QStringLiteral("RzToolButton1"));
-    // The reply window is not part of this build yet.
     reply->setEnabled(false);
     reply->setVisible(kind == 5 || kind == 51);
+    connect(reply, &QPushButton::clicked, this, [this] {
+        if (m_replyAction) {
+            m_replyAction();
+        }
+    });
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -34,6 +39,11 @@ TfrmPreviewDetail::TfrmPreviewDetail(const PreviewPages &pages, int kind, qint64
     layout->addWidget(m_browser);
     layout->addLayout(buttons);
     resize(760, 620);
+}
+
+void TfrmPreviewDetail::setReplyAction(std::function<void()> reply) {
+    m_replyAction = std::move(reply);
+    m_reply->setEnabled(bool(m_replyAction));
 }
 
 QString TfrmPreviewDetail::pageHtml() const {

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QPushButton;
 class QTextBrowser;
 class PreviewPages;
 
@@ -12,7 +15,11 @@ public:
     TfrmPreviewDetail(const PreviewPages &pages, int kind, qint64 localNo, QWidget *parent = nullptr);
 
     QString pageHtml() const;
+    // What "回复" does for a buyer's message; the button is greyed without it.
+    void setReplyAction(std::function<void()> reply);
 
 private:
     QTextBrowser *m_browser;
+    QPushButton *m_reply;
+    std::function<void()> m_replyAction;
 };

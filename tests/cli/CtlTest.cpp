@@ -1,3 +1,4 @@
+#include "CtlRun.h"
 #include "SimServer.h"
 #include "TestHome.h"
 
@@ -15,27 +16,6 @@
 namespace {
 
 const QString Token = QStringLiteral("AgAAAA**CTL-TOKEN");
-
-struct CtlRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CtlRun sorvanectl(const QStringList &arguments, const QByteArray &input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(SORVANECTL_BIN), arguments);
-    p.write(input);
-    p.closeWriteChannel();
-    CtlRun run;
-    if (!p.waitForFinished(60000)) {
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
 
 class CtlTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "lists/RecordOperations.h"
+#include "settings/IniFile.h"
 
 #include <QDate>
 #include <QProcess>
@@ -62,6 +63,12 @@ TEST_F(DemoTest, EveryCallWorksOffline) {
     ASSERT_EQ(ctl({QStringLiteral("init")}).code, 0);
     const Ran sim = runIn(script("demo-sim.sh"), {m_dir.path()});
     ASSERT_EQ(sim.code, 0) << sim.output.toStdString();
+    // Adding an account signs in on the rehearsal marketplace's own page.
+    const QString endpoint =
+        IniFile::read(ProgramHome(m_dir.path()).configFile(), QStringLiteral("EBAY"), QStringLiteral("Endpoint"));
+    EXPECT_EQ(
+        IniFile::read(ProgramHome(m_dir.path()).configFile(), QStringLiteral("EBAY"), QStringLiteral("SignInUrl")),
+        QString(endpoint).replace(QStringLiteral("/ws/api.dll"), QStringLiteral("/ws/eBayISAPI.dll")));
     const Ran accounts = runIn(script("demo-accounts.sh"), {m_dir.path()});
     ASSERT_EQ(accounts.code, 0) << accounts.output.toStdString();
     m_ctx = std::make_unique<AppContext>(ProgramHome(m_dir.path()));

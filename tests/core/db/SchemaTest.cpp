@@ -277,6 +277,45 @@ TEST_P(SchemaTest, ProgramsStartingTogetherUpgradeOnce) {
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
+// A database the previous version made: its offers and queued messages stay, the counter price and
+// the send claims get their columns.
+TEST_P(SchemaTest, StepThreeAddsItsColumnsToAnOlderDatabase) {
+    TestHome older(GetParam());
+    REQUIRE_BACKEND(older);
+    AppContext ctx(older.home());
+    QString error;
+    ASSERT_TRUE(ctx.dm().open(&error)) << error.toStdString();
+    QSqlDatabase db = ctx.dm().database();
+    QSqlQuery q(db);
+    const SqlDialect dialect = SqlDialect::forDatabase(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE sor_schema_version (version %1 NOT NULL)")
+                           .arg(dialect.columnType(SqlDialect::ColumnType::Integer))));
+    for (int step = 1; step <= 2; ++step) {
+        for (const QString &statement : Schema::stepStatements(step, dialect)) {
+            ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString() << statement.toStdString();
+        }
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO sor_schema_version (version) VALUES (2)")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("insert into sor_tab_GetBestOffers(BestOfferID,OfferPrice) values('B1','8.00')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into sor_tab_NewMessages(Body,MessageStatus) values('hi','NoSend')")));
+    EXPECT_LT(db.record(QStringLiteral("sor_tab_getbestoffers")).indexOf(QStringLiteral("CounterOfferPrice")), 0);
+
+    ASSERT_TRUE(Schema(db).upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(Schema(db).version(), 3);
+    for (const Schema::AddedColumn &c : Schema::addedColumns(3)) {
+        EXPECT_GE(db.record(c.table.toLower()).indexOf(c.column), 0)
+            << c.table.toStdString() << "." << c.column.toStdString();
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("select OfferPrice,CounterOfferPrice from sor_tab_GetBestOffers")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("8.00"));
+    EXPECT_TRUE(q.value(1).isNull());
+    ASSERT_TRUE(q.exec(QStringLiteral("select MessageStatus,SendClaim from sor_tab_NewMessages")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("NoSend"));
+    EXPECT_TRUE(q.value(1).isNull());
+    ctx.dm().releaseThreadConnection();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, ::testing::Values(Backend::Sqlite, Backend::PostgreSql),
                          [](const auto &info) { return std::string(backendName(info.param)); });
 

@@ -30,9 +30,10 @@ protected:
              "values(31,'110007','old','M8','buyer1','Sent','shop1')");
         exec("insert into sor_tab_NewMessages(LocalNo,ItemID,Body,RecipientID,Subject,account_name) "
              "values(40,'110007','Tracking: RR1 & co','buyer1','Your order <shipped>','shop1')");
-        exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,"
-             "SellerResponse,account_name) values(50,'B1','110007','Counter','9.50','2','Best I can do & thanks',"
-             "'shop1')");
+        // The buyer offered 8.00; the seller counters with 9.50.
+        exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,CounterOfferPrice,"
+             "OfferQuantity,SellerResponse,account_name) values(50,'B1','110007','Counter','8.00','9.50','2',"
+             "'Best I can do & thanks','shop1')");
         exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,"
              "account_name) values(51,'B2','110007','Accept','9.50','2','shop1')");
         exec("insert into sor_tab_GetDispute_Reply(LocalNo,DisputeID,DisputeActivity,MessageText,Status,account_name) "
@@ -195,6 +196,33 @@ TEST_F(RequestTextsTest, EveryCallOfItsFamily) {
         EXPECT_EQ(body(request, m_ctx->CurrentCallName).toStdString(), expected.toStdString()) << label;
         EXPECT_EQ(m_ctx->CallSiteId.toStdString(), c.siteId) << label;
         EXPECT_EQ(m_ctx->CurrentAccount.account_name.toStdString(), c.account) << label;
+    }
+}
+
+// A row is sent as the program that claimed it finds it; a counter offer needs the seller's own price.
+TEST_F(RequestTextsTest, WhatIsSentOfClaimedRowsAndCounterOffers) {
+    exec("insert into sor_tab_ReplyMessages(LocalNo,ItemID,Body,MessageID,SenderID,MessageStatus,account_name) values"
+         "(32,'110007','claimed','M7','buyer1','Sending','shop1'),(33,'110007','unsure','M6','buyer1','Uncertain',"
+         "'shop1')");
+    exec("insert into sor_tab_GetBestOffers(LocalNo,BestOfferID,ItemID,Action1,OfferPrice,OfferQuantity,account_name) "
+         "values(52,'B3','110007','Counter','8.00','1','shop1')");
+    const struct {
+        const char *call;
+        const char *key;
+        const char *contains; // empty: nothing to send
+        bool error;
+    } cases[] = {
+        {"AddMemberMessageRTQ", "32", "<Body>claimed</Body>", false},
+        {"AddMemberMessageRTQ", "33", "", false},
+        {"RespondToBestOffer", "52", "", true},
+    };
+    for (const auto &c : cases) {
+        RequestTexts texts(*m_ctx, m_prompter);
+        m_ctx->CurrentCallName = QString::fromUtf8(c.call);
+        const QString request = texts.BuildRequest(QString::fromUtf8(c.key));
+        EXPECT_EQ(request.isEmpty(), !*c.contains) << c.call << " " << c.key;
+        EXPECT_TRUE(request.contains(QString::fromUtf8(c.contains))) << c.call << " " << c.key;
+        EXPECT_EQ(texts.lastError().isEmpty(), !c.error) << c.call << " " << c.key;
     }
 }
 

@@ -59,10 +59,11 @@ protected:
                             "(401,'A','Pending','o1'),(402,'B','Accept','o2')"));
         exec(QStringLiteral("insert into sor_tab_GetMemberMessages(LocalNo,account_name,MessageStatus,MessageID) values"
                             "(501,'A','Unanswered','m1'),(502,'B','Answered','m2')"));
+        // A row being sent, or sent without an answer that says so, is still unsent.
         exec(QStringLiteral("insert into sor_tab_ReplyMessages(LocalNo,account_name,MessageStatus) values"
-                            "(601,'A','NoSend'),(602,'B','Sent')"));
+                            "(601,'A','NoSend'),(602,'B','Sent'),(603,'B','Uncertain'),(604,'A','Sending')"));
         exec(QStringLiteral("insert into sor_tab_NewMessages(LocalNo,account_name,MessageStatus) values"
-                            "(701,'A','NoSend'),(702,'B','Sent')"));
+                            "(701,'A','NoSend'),(702,'B','Sent'),(703,'A','Uncertain')"));
         exec(QStringLiteral("insert into sor_tab_mailOutbox(LocalNo,account_name,status) values"
                             "(801,'A','NoSend'),(802,'B','Sent')"));
     }
@@ -118,9 +119,9 @@ TEST_P(ListKindsTest, EveryKindListsAndCountsItsRecords) {
         {242, {402}, {}, "GetBestOffers"},
         {5, {501}, {501}, "GetMemberMessages ReplyMessage ViewDetails"},
         {51, {502}, {}, "GetMemberMessages ReplyMessage ViewDetails"},
-        {6, {601}, {601}, "AddMemberMessageRTQ ViewDetails"},
+        {6, {604, 603, 601}, {604, 601}, "AddMemberMessageRTQ ViewDetails MarkSent Requeue"},
         {61, {602}, {}, "AddMemberMessageRTQ ViewDetails"},
-        {33, {701}, {701}, "AddMemberMessageAAQToPartner"},
+        {33, {703, 701}, {703, 701}, "AddMemberMessageAAQToPartner MarkSent Requeue"},
         {331, {702}, {}, "AddMemberMessageAAQToPartner"},
         {11, {801}, {801}, "SENDEMAIL WRITEEMAIL SETUPEMAILACCOUNT"},
         {111, {802}, {}, "SENDEMAIL WRITEEMAIL SETUPEMAILACCOUNT"},

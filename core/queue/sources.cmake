@@ -1,0 +1,5 @@
+# Claim before send: what leaves the machine from a queue leaves it once.
+target_sources(sorvane_core PRIVATE
+    queue/SendClaim.cpp queue/SendClaim.h
+    queue/SendQueues.cpp queue/SendQueues.h
+)

@@ -1,0 +1,15 @@
+# After-sale windows: templates, replies and messages to buyers, invoices, disputes, notes, offers.
+target_sources(sorvane_desk PRIVATE
+    aftersale/AfterSaleRouter.cpp aftersale/AfterSaleRouter.h
+    aftersale/LinkLabel.cpp aftersale/LinkLabel.h
+    aftersale/OtherCall.cpp aftersale/OtherCall.h
+    aftersale/TemplatePicker.cpp aftersale/TemplatePicker.h
+    aftersale/TfrmBestOfferCounterPrice.cpp aftersale/TfrmBestOfferCounterPrice.h
+    aftersale/TfrmMessagesTemplate.cpp aftersale/TfrmMessagesTemplate.h
+    aftersale/TfrmReplyMessage.cpp aftersale/TfrmReplyMessage.h
+    aftersale/TfrmSecondChanceOffer.cpp aftersale/TfrmSecondChanceOffer.h
+    aftersale/TfrmSendDispute.cpp aftersale/TfrmSendDispute.h
+    aftersale/TfrmSendInvoice.cpp aftersale/TfrmSendInvoice.h
+    aftersale/TfrmWriteComment.cpp aftersale/TfrmWriteComment.h
+    aftersale/TfrmWriteMessage.cpp aftersale/TfrmWriteMessage.h
+)
