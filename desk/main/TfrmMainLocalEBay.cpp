@@ -14,11 +14,10 @@
 #include "main/DeskLinks.h"
 #include "main/HtmlView.h"
 #include "main/NavigationBar.h"
+#include "main/RecordCommands.h"
 #include "main/RecordListModel.h"
 #include "main/TfrmAbout.h"
-#include "main/TfrmBatchEdit.h"
 #include "main/TfrmItemSearch.h"
-#include "main/TfrmMoveToDir.h"
 #include "main/TfrmOtherSettings.h"
 #include "main/TfrmPreviewDetail.h"
 #include "settings/IniFile.h"
@@ -71,6 +70,7 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
     m_ctx.CurrentMenuID = -1;
     m_model = new RecordListModel(this);
     m_runner = new BatchRunner(m_ctx, m_prompter, this);
+    m_records = std::make_unique<RecordCommands>(m_ctx, m_prompter, this);
     m_afterSale = new AfterSaleRouter(m_ctx, m_prompter, this);
     connect(m_afterSale, &AfterSaleRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
     buildMenus();
@@ -730,87 +730,38 @@ void TfrmMainLocalEBay::authoriseAccount(int mode) {
 }
 
 void TfrmMainLocalEBay::copyRecords() {
-    const ListKind *kind = ListKinds::find(m_nodeKind);
-    if (!kind || !kind->isItemKind()) {
-        return;
+    if (m_records->copyRecords(m_nodeKind, [this] { return checkedRecords(); })) {
+        LoadList();
+        m_prompter.inform(QStringLiteral("复制完毕"));
     }
-    if (!m_prompter.confirm(QStringLiteral("你确认要复制选定的记录?"))) {
-        return;
-    }
-    const QList<qint64> ids = checkedRecords();
-    if (ids.isEmpty()) {
-        m_prompter.inform(QStringLiteral("请先勾选择要复制的商品"));
-        return;
-    }
-    QString error;
-    if (!RecordOperations(m_ctx.dm().database(), m_ctx.dm().dialect())
-             .copy(kind->family == ListKind::Family::Drafts, ids, m_ctx.Session.UserName, &error)) {
-        m_prompter.inform(QStringLiteral("复制失败：%1").arg(error));
-        return;
-    }
-    LoadList();
-    m_prompter.inform(QStringLiteral("复制完毕"));
 }
 
 void TfrmMainLocalEBay::deleteRecords() {
-    const ListKind *kind = ListKinds::find(m_nodeKind);
-    if (!kind || kind->deleteTable.isEmpty()) {
+    QList<qint64> removed;
+    if (!m_records->deleteRecords(
+            m_nodeKind, [this] { return checkedRecords(); }, &removed)) {
         return;
     }
-    if (!m_prompter.confirm(QStringLiteral("你确认要删除选定的记录?"))) {
-        return;
-    }
-    const QList<qint64> ids = checkedRecords();
-    QString error;
-    if (!RecordOperations(m_ctx.dm().database(), m_ctx.dm().dialect()).remove(kind->deleteTable, ids, &error)) {
-        m_prompter.inform(QStringLiteral("删除失败：%1").arg(error));
-        return;
-    }
-    if (ids.size() > m_model->rowCount()) {
+    if (removed.size() > m_model->rowCount()) {
         // Rows that were never loaded went too: one reload instead of a row at a time.
         LoadList();
         return;
     }
-    for (qint64 id : ids) {
+    for (qint64 id : removed) {
         m_model->removeRecord(id);
     }
 }
 
 void TfrmMainLocalEBay::moveRecords() {
-    if (m_nodeKind != -3 && m_nodeKind != 1) {
-        return;
+    if (m_records->moveRecords(m_nodeKind, [this] { return checkedRecords(); })) {
+        LoadList();
     }
-    const QList<qint64> ids = checkedRecords();
-    if (ids.isEmpty()) {
-        m_prompter.inform(QStringLiteral("请先勾选择指定的记录"));
-        return;
-    }
-    RecordOperations ops(m_ctx.dm().database(), m_ctx.dm().dialect());
-    TfrmMoveToDir dialog(ops.folders(m_nodeKind), this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    QString error;
-    if (!ops.moveToFolder(m_nodeKind == -3, ids, dialog.chosenFolder(), &error)) {
-        m_prompter.inform(QStringLiteral("移动失败：%1").arg(error));
-        return;
-    }
-    LoadList();
 }
 
 void TfrmMainLocalEBay::batchEdit() {
-    const ListKind *kind = ListKinds::find(m_nodeKind);
-    if (!kind || !kind->isItemKind()) {
-        return;
+    if (m_records->batchEdit(m_nodeKind, [this] { return checkedRecords(); })) {
+        LoadList();
     }
-    const QList<qint64> ids = checkedRecords();
-    if (ids.isEmpty()) {
-        m_prompter.inform(QStringLiteral("请先勾选择指定的记录"));
-        return;
-    }
-    TfrmBatchEdit dialog(m_ctx.dm().database(), kind->family == ListKind::Family::Drafts, ids, m_prompter, this);
-    dialog.exec();
-    LoadList();
 }
 
 void TfrmMainLocalEBay::copySelectedRowText() {

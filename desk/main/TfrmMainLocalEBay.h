@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class AfterSaleRouter;
 class AppContext;
 class BatchRunner;
@@ -21,6 +23,7 @@ class QProgressDialog;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
+class RecordCommands;
 class RecordListModel;
 class TfrmItemSearch;
 
@@ -100,6 +103,7 @@ private:
     CommandBar *m_commands = nullptr;
     RecordListModel *m_model = nullptr;
     BatchRunner *m_runner = nullptr;
+    std::unique_ptr<RecordCommands> m_records;
     AfterSaleRouter *m_afterSale = nullptr;
     QProgressDialog *m_progress = nullptr;
     TfrmItemSearch *m_search = nullptr;
