@@ -1,6 +1,7 @@
 #include "AfterSaleRouter.h"
 
 #include "aftersale/TfrmBestOfferCounterPrice.h"
+#include "aftersale/TfrmEditOrderInfo.h"
 #include "aftersale/TfrmReplyMessage.h"
 #include "aftersale/TfrmSecondChanceOffer.h"
 #include "aftersale/TfrmSendDispute.h"
@@ -30,7 +31,8 @@ bool AfterSaleRouter::handles(const QString &hint, int kind) {
     static const QStringList hints{
         QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"), QStringLiteral("SendInvoice"),
         QStringLiteral("SendDispute"),       QStringLiteral("WriteComment"), QStringLiteral("CounterPrice"),
-        QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue")};
+        QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue"),
+        QStringLiteral("EditOrder")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -46,7 +48,8 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         return false;
     }
     const bool needsSelected = hint != QLatin1String("BatchMessage") && hint != QLatin1String("CounterPrice") &&
-                               hint != QLatin1String("MarkSent") && hint != QLatin1String("Requeue");
+                               hint != QLatin1String("MarkSent") && hint != QLatin1String("Requeue") &&
+                               hint != QLatin1String("EditOrder");
     if (needsSelected && s.selected < 0) {
         m_prompter.inform(hint == QLatin1String("SecondChanceOffer") ? QStringLiteral("请先点中指定商品的标题")
                                                                      : SelectRecord);
@@ -82,6 +85,11 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         }
         if (hint == QLatin1String("BatchMessage")) {
             TfrmWriteMessage dialog(m_ctx, m_prompter, checked, m_window);
+            if (dialog.exec() == QDialog::Accepted) {
+                emit listChanged();
+            }
+        } else if (hint == QLatin1String("EditOrder")) {
+            TfrmEditOrderInfo dialog(m_ctx, m_prompter, checked, s.kind == 43, m_window);
             if (dialog.exec() == QDialog::Accepted) {
                 emit listChanged();
             }
