@@ -46,7 +46,9 @@ QString SheetImport::Result::describe(const QString &finished) const {
         }
     }
     if (unreadRows > 0) {
-        lines << QStringLiteral("第 %1 行的 A 列是空的，数据到此为止：后面有内容的 %2 行没有读。").arg(endRow).arg(unreadRows);
+        lines << QStringLiteral("第 %1 行的 A 列是空的，数据到此为止：后面有内容的 %2 行没有读。")
+                     .arg(endRow)
+                     .arg(unreadRows);
     }
     return lines.join(u'\n');
 }
@@ -75,9 +77,9 @@ bool SheetImport::readRows(const QString &path, const QStringList &headings, int
         const QString found = sheet.cell(0, c).trimmed();
         if (found.toUpper() != headings[c]) {
             result->refuse(FileFormatError, 1,
-                           found.isEmpty() ? QStringLiteral("%1 列的标题应为 %2，却是空的").arg(columnName(c), headings[c])
-                                           : QStringLiteral("%1 列的标题应为 %2，却是“%3”")
-                                                 .arg(columnName(c), headings[c], found));
+                           found.isEmpty()
+                               ? QStringLiteral("%1 列的标题应为 %2，却是空的").arg(columnName(c), headings[c])
+                               : QStringLiteral("%1 列的标题应为 %2，却是“%3”").arg(columnName(c), headings[c], found));
             return false;
         }
     }
@@ -86,7 +88,9 @@ bool SheetImport::readRows(const QString &path, const QStringList &headings, int
         Row row;
         row.number = r + 1;
         for (int c = 0; c < width; ++c) {
-            row.cells << sheet.cell(r, c).trimmed();
+            // An empty cell is empty text, stored as '' like any other text, not as NULL.
+            const QString text = sheet.cell(r, c).trimmed();
+            row.cells << (text.isNull() ? QStringLiteral("") : text);
         }
         *rows << row;
     }

@@ -58,7 +58,7 @@ VariationPanel::VariationPanel(AppContext &ctx, Prompter &prompter, const QStrin
     auto *names = new QGridLayout;
     for (int k = 1; k <= 5; ++k) {
         auto *name = new QLineEdit(this);
-        name->setObjectName(QStringLiteral("Edit%1").arg(k));
+        name->setObjectName(QStringLiteral("NameEdit%1").arg(k));
         name->setReadOnly(true);
         names->addWidget(new QLabel(QStringLiteral("属性%1").arg(k), this), 0, k - 1);
         names->addWidget(name, 1, k - 1);

@@ -19,7 +19,8 @@ protected:
         }
         exec(QStringLiteral(
             "insert into sor_tab_GetSellerTransactions(LocalNo,ItemID,TransactionID,Title,QuantityPurchased,"
-            "TransactionPrice,Status,account_name) values(21,'110123456789','1234567890012','Scarf 丝巾','1','9.90','1',"
+            "TransactionPrice,Status,account_name) values(21,'110123456789','1234567890012','Scarf "
+            "丝巾','1','9.90','1',"
             "'huaxia'),(22,'110123456790','0','Lamp','2','25.00','1','huaxia'),(23,'110123456791','7','Mug','1','3.00',"
             "'1','huaxia')"));
     }
@@ -54,11 +55,11 @@ TEST_F(EditOrderWindowTest, TrackingForThreeCheckedOrders) {
     m_window->RunHint(QStringLiteral("EditOrder"), QStringLiteral("编辑订单"));
     EXPECT_TRUE(shown);
     EXPECT_EQ(m_prompter.messages.value(0), QStringLiteral("保存完毕"));
-    EXPECT_EQ(column(QStringLiteral("select ShipmentTrackingNumber||' '||ShippingCarrierUsed||' '||Title from "
-                                    "sor_tab_GetSellerTransactions where LocalNo in (21,22,23) order by LocalNo")),
-              (QStringList{QStringLiteral("RR123456789CN China Post Scarf 丝巾"),
-                           QStringLiteral("RR123456789CN China Post Lamp"),
-                           QStringLiteral("RR123456789CN China Post Mug")}));
+    EXPECT_EQ(
+        column(QStringLiteral("select ShipmentTrackingNumber||' '||ShippingCarrierUsed||' '||Title from "
+                              "sor_tab_GetSellerTransactions where LocalNo in (21,22,23) order by LocalNo")),
+        (QStringList{QStringLiteral("RR123456789CN China Post Scarf 丝巾"),
+                     QStringLiteral("RR123456789CN China Post Lamp"), QStringLiteral("RR123456789CN China Post Mug")}));
 }
 
 // Nothing ticked is said in words; the exception mark moves the order to kind 43, where the
@@ -80,10 +81,10 @@ TEST_F(EditOrderWindowTest, ExceptionMarkAndBack) {
     EXPECT_TRUE(child<QCheckBox>(&back, "CheckBox7")->isHidden());
     child<QCheckBox>(&back, "CheckBox8")->setChecked(true);
     back.RzBitBtn1Click();
-    openKind(43);
-    EXPECT_EQ(m_window->listModel()->rowCount(), 1);
     openKind(4);
     EXPECT_EQ(m_window->listModel()->rowCount(), 2);
+    openKind(43);
+    EXPECT_EQ(m_window->listModel()->rowCount(), 1);
 }
 
 TEST_F(EditOrderWindowTest, TrackingSheetImportedAndRowsNamed) {

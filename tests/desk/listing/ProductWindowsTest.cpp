@@ -80,7 +80,8 @@ TEST_F(ProductWindowsTest, ImportThenBrowseByCategoryAndSearch) {
     EXPECT_TRUE(m_prompter.messages.last().startsWith(QStringLiteral("导入完毕\n已导入 3 行")))
         << m_prompter.messages.last().toStdString();
     EXPECT_TRUE(m_prompter.messages.last().contains(QStringLiteral("第 6 行：")));
-    EXPECT_EQ(categories(window), (QStringList{QStringLiteral("--分类--"), QStringLiteral("围巾"), QStringLiteral("灯具")}));
+    EXPECT_EQ(categories(window),
+              (QStringList{QStringLiteral("--分类--"), QStringLiteral("围巾"), QStringLiteral("灯具")}));
 
     window.RzListBox1Click(2);
     EXPECT_EQ(gridColumn(window, 0), QStringList{QStringLiteral("110123456789")});
@@ -146,7 +147,8 @@ TEST_F(ProductWindowsTest, PickingAProductWithVariations) {
 }
 
 TEST_F(ProductWindowsTest, AddingProductsOneAfterTheOther) {
-    TfrmNewProduct form(*m_ctx, m_prompter, TfrmNewProduct::Add, {QStringLiteral("围巾"), {}, {}, {}, {}, {}, {}, {}, {}});
+    TfrmNewProduct form(*m_ctx, m_prompter, TfrmNewProduct::Add,
+                        {QStringLiteral("围巾"), {}, {}, {}, {}, {}, {}, {}, {}});
     const auto fill = [&](const char *id, const char *price, const char *qty) {
         form.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QLatin1String(id));
         form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("Teapot 'Jade'"));
@@ -177,7 +179,7 @@ TEST_F(ProductWindowsTest, VariationsOfTheClickedProduct) {
     auto *list = panel->findChild<QTreeWidget *>(QStringLiteral("RzListView1"));
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("P-001-BLUE"));
-    EXPECT_EQ(panel->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("Size"));
+    EXPECT_EQ(panel->findChild<QLineEdit *>(QStringLiteral("NameEdit2"))->text(), QStringLiteral("Size"));
 
     list->topLevelItem(0)->setCheckState(0, Qt::Checked);
     panel->setCheckedEnabled(false);
@@ -235,8 +237,8 @@ TEST_F(ProductWindowsTest, VariationPicturesUploadedAndCounted) {
     const QString said = m_prompter.messages.last();
     EXPECT_TRUE(said.startsWith(QStringLiteral("上传完毕：1 张图片已上传，1 张没有上传"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("gone.jpg"))) << said.toStdString();
-    const QStringList pictures = column(QStringLiteral(
-        "select Vars_Pictures_VariationSpecificPictureSet_PictureURL from sor_tab_ProdVars order by Vars_Variation_SKU"));
+    const QStringList pictures = column(QStringLiteral("select Vars_Pictures_VariationSpecificPictureSet_PictureURL "
+                                                       "from sor_tab_ProdVars order by Vars_Variation_SKU"));
     EXPECT_EQ(pictures.value(0), QStringLiteral("http://pics/b.jpg"));
     EXPECT_TRUE(pictures.value(1).endsWith(QStringLiteral("gone.jpg")));
     EXPECT_TRUE(pictures.value(2).startsWith(sim.url(QString()))) << pictures.value(2).toStdString();
