@@ -81,10 +81,10 @@ TfrmProductsManage::TfrmProductsManage(AppContext &ctx, Prompter &prompter, cons
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) {
-        m_variations->showProduct(m_shown.value(row).productId);
-    });
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this](int row) { m_variations->showProduct(m_shown.value(row).productId); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] {
         if (m_picking) {
             RzDBGrid1DblClick();
@@ -125,8 +125,9 @@ TfrmProductsManage::TfrmProductsManage(AppContext &ctx, Prompter &prompter, cons
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
-    status->showMessage(QStringLiteral("多属性商品的刊登发布，请用系统主界面的右键菜单操作。更多操作演示请联系软件供应商。"
-                                       "图片先上传"));
+    status->showMessage(
+        QStringLiteral("多属性商品的刊登发布，请用系统主界面的右键菜单操作。更多操作演示请联系软件供应商。"
+                       "图片先上传"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(centre, 1);
     layout->addLayout(buttons);
@@ -169,7 +170,6 @@ void TfrmProductsManage::showProducts(const QList<ProductCatalog::Product> &prod
     if (!products.isEmpty()) {
         m_grid->selectRow(0);
     }
-    m_grid->resizeColumnToContents(0);
 }
 
 void TfrmProductsManage::RzListBox1Click(int row) {
@@ -250,7 +250,8 @@ void TfrmProductsManage::RzBitBtn12Click() {
     // The grid is emptied so that nobody reads old figures as new.
     m_lastQuery = nullptr;
     showProducts({}, QString());
-    QString text = QStringLiteral("库存计算完成，请点查询按钮显示最新库存情况\n共 %1 个产品。").arg(result.lines.size());
+    QString text =
+        QStringLiteral("库存计算完成，请点查询按钮显示最新库存情况\n共 %1 个产品。").arg(result.lines.size());
     if (!result.leftOut.isEmpty()) {
         text += QStringLiteral("\n以下 %1 个数量不是整数，没有计入：\n").arg(result.leftOut.size()) +
                 result.leftOut.mid(0, 20).join(u'\n');

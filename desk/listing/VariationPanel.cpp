@@ -88,6 +88,8 @@ VariationPanel::VariationPanel(AppContext &ctx, Prompter &prompter, const QStrin
     const auto button = [this](const QString &text, const char *name) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
+        // Enter in the product search box must not press one of these.
+        b->setAutoDefault(false);
         return b;
     };
     QPushButton *import = button(QStringLiteral("导入"), "RzBitBtn5");
