@@ -28,11 +28,11 @@ AfterSaleRouter::AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *w
     : QObject(window), m_ctx(ctx), m_prompter(prompter), m_window(window) {}
 
 bool AfterSaleRouter::handles(const QString &hint, int kind) {
-    static const QStringList hints{
-        QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"), QStringLiteral("SendInvoice"),
-        QStringLiteral("SendDispute"),       QStringLiteral("WriteComment"), QStringLiteral("CounterPrice"),
-        QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue"),
-        QStringLiteral("EditOrder")};
+    static const QStringList hints{QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"),
+                                   QStringLiteral("SendInvoice"),       QStringLiteral("SendDispute"),
+                                   QStringLiteral("WriteComment"),      QStringLiteral("CounterPrice"),
+                                   QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),
+                                   QStringLiteral("Requeue"),           QStringLiteral("EditOrder")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -77,6 +77,12 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         dialog.exec();
     } else if (hint == QLatin1String("MarkSent") || hint == QLatin1String("Requeue")) {
         resolveUncertain(s, hint == QLatin1String("MarkSent"));
+    } else if (hint == QLatin1String("EditOrder")) {
+        // Opens with nothing checked too: a carrier's tracking sheet names its own orders.
+        TfrmEditOrderInfo dialog(m_ctx, m_prompter, s.checked(), s.kind == 43, m_window);
+        if (dialog.exec() == QDialog::Accepted) {
+            emit listChanged();
+        }
     } else {
         const QList<qint64> checked = s.checked();
         if (checked.isEmpty()) {
@@ -85,11 +91,6 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         }
         if (hint == QLatin1String("BatchMessage")) {
             TfrmWriteMessage dialog(m_ctx, m_prompter, checked, m_window);
-            if (dialog.exec() == QDialog::Accepted) {
-                emit listChanged();
-            }
-        } else if (hint == QLatin1String("EditOrder")) {
-            TfrmEditOrderInfo dialog(m_ctx, m_prompter, checked, s.kind == 43, m_window);
             if (dialog.exec() == QDialog::Accepted) {
                 emit listChanged();
             }

@@ -87,6 +87,28 @@ TEST_F(EditOrderWindowTest, ExceptionMarkAndBack) {
     EXPECT_EQ(m_window->listModel()->rowCount(), 1);
 }
 
+// With nothing checked the window still opens for a carrier's sheet; a save says what is missing.
+TEST_F(EditOrderWindowTest, NothingCheckedStillImportsTheCarriersSheet) {
+    openKind(4);
+    bool shown = false;
+    whenShown<TfrmEditOrderInfo>([&](TfrmEditOrderInfo *window) {
+        shown = true;
+        child<QCheckBox>(window, "CheckBox1")->setChecked(true);
+        child<QLineEdit>(window, "Edit1")->setText(QStringLiteral("RR000000000CN"));
+        window->RzBitBtn1Click();
+        EXPECT_NE(window->result(), QDialog::Accepted);
+        window->importTracking(QDir(QStringLiteral(SORVANE_SHEETS_DIR)).filePath(QStringLiteral("tracking.xls")));
+    });
+    m_window->RunHint(QStringLiteral("EditOrder"), QStringLiteral("编辑订单"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(m_prompter.messages.value(0), QStringLiteral("请先勾选择指定的记录"));
+    EXPECT_TRUE(m_prompter.messages.value(1).startsWith(QStringLiteral("Import Finished\n已导入 2 行。")))
+        << m_prompter.messages.value(1).toStdString();
+    EXPECT_EQ(column(QStringLiteral("select ShipmentTrackingNumber from sor_tab_GetSellerTransactions where "
+                                    "LocalNo in (21,22,23) order by LocalNo")),
+              (QStringList{QStringLiteral("RR123456789CN"), QStringLiteral("LK000000002CN"), QStringLiteral("NULL")}));
+}
+
 TEST_F(EditOrderWindowTest, TrackingSheetImportedAndRowsNamed) {
     TfrmEditOrderInfo window(*m_ctx, m_prompter, {23}, false);
     window.importTracking(QDir(QStringLiteral(SORVANE_SHEETS_DIR)).filePath(QStringLiteral("tracking.xlsx")));
