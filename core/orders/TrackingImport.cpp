@@ -17,9 +17,9 @@ SheetImport::Result TrackingImport::run(const QString &path) {
         return result;
     }
     QSqlQuery q(m_db);
-    const bool prepared = q.prepare(
-        QStringLiteral("update sor_tab_GetSellerTransactions set ShippingCarrierUsed=:carrier,"
-                       "ShipmentTrackingNumber=:tracking where ItemID=:item and TransactionID=:transaction"));
+    const bool prepared =
+        q.prepare(QStringLiteral("update sor_tab_GetSellerTransactions set ShippingCarrierUsed=:carrier,"
+                                 "ShipmentTrackingNumber=:tracking where ItemID=:item and TransactionID=:transaction"));
     for (const SheetImport::Row &row : std::as_const(rows)) {
         if (row.cells[3].isEmpty()) {
             result.skipped << SheetImport::RowProblem{row.number, QStringLiteral("D 列的发货跟踪号是空的")};

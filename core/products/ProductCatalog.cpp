@@ -71,8 +71,7 @@ QList<ProductCatalog::Product> ProductCatalog::search(const QString &text, QStri
                   {ListQuery::containsPattern(text.trimmed())}, error);
 }
 
-bool ProductCatalog::checkNumbers(const Product &product, QVariant *price, QVariant *totalInQty,
-                                  QString *error) const {
+bool ProductCatalog::checkNumbers(const Product &product, QVariant *price, QVariant *totalInQty, QString *error) const {
     const QString priceText = product.price.trimmed();
     const QString qtyText = product.totalInQty.trimmed();
     *price = priceText.isEmpty() ? QString() : NumberText::check(priceText, NumberText::Kind::Price);
@@ -176,9 +175,9 @@ int ProductCatalog::enabledVariations(const QString &productId, QString *error) 
 }
 
 int ProductCatalog::setEnabled(const QStringList &skus, bool enabled, QString *error) {
-    return forSkus(QStringLiteral("update sor_tab_ProdVars set Enabled=%1 where Vars_Variation_SKU in (%2)")
-                       .arg(enabled ? 1 : 0),
-                   skus, error);
+    return forSkus(
+        QStringLiteral("update sor_tab_ProdVars set Enabled=%1 where Vars_Variation_SKU in (%2)").arg(enabled ? 1 : 0),
+        skus, error);
 }
 
 int ProductCatalog::removeVariations(const QStringList &skus, QString *error) {

@@ -80,9 +80,8 @@ SheetImport::Result ProductImport::variations(const QString &path) {
     columns += QStringLiteral(",Vars_Variation_StartPrice,Vars_Variation_Quantity,Vars_Pictures_VariationSpecificName,"
                               "Vars_Pictures_VariationSpecificPictureSet_VariationSpecificValue,"
                               "Vars_Pictures_VariationSpecificPictureSet_PictureURL,Enabled");
-    const Statement statement{
-        QStringLiteral("delete from sor_tab_ProdVars where Vars_Variation_SKU=:key"),
-        QStringLiteral("insert into sor_tab_ProdVars(%1) values(%2,1)").arg(columns, marks(17))};
+    const Statement statement{QStringLiteral("delete from sor_tab_ProdVars where Vars_Variation_SKU=:key"),
+                              QStringLiteral("insert into sor_tab_ProdVars(%1) values(%2,1)").arg(columns, marks(17))};
     return run(path,
                {QStringLiteral("PRODUCTID"), QStringLiteral("SKU"), QStringLiteral("NAME1"), QStringLiteral("VALUE1"),
                 QStringLiteral("NAME2")},

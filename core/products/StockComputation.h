@@ -24,8 +24,8 @@ public:
     struct Result {
         bool ok = false;
         QString error;
-        QList<Line> lines;        // one per product, by number
-        QStringList leftOut;      // quantities that are not whole numbers, where they are
+        QList<Line> lines;   // one per product, by number
+        QStringList leftOut; // quantities that are not whole numbers, where they are
     };
 
     StockComputation(QSqlDatabase db, SqlDialect dialect) : m_db(std::move(db)), m_dialect(dialect) {}

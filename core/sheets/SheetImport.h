@@ -43,8 +43,7 @@ public:
 
     // The data rows of the first worksheet, width cells each. Each non-empty heading is checked
     // against its column from A on. False with the refusal in result.
-    static bool readRows(const QString &path, const QStringList &headings, int width, QList<Row> *rows,
-                         Result *result);
+    static bool readRows(const QString &path, const QStringList &headings, int width, QList<Row> *rows, Result *result);
     // "A" for 0, "B" for 1, ...
     static QString columnName(int column);
 };

@@ -66,7 +66,10 @@ private:
 };
 
 QString xmlError(const QString &part, const QXmlStreamReader &xml) {
-    return QStringLiteral("工作簿里的 %1 不是有效的 XML（第 %2 行：%3）").arg(part).arg(xml.lineNumber()).arg(xml.errorString());
+    return QStringLiteral("工作簿里的 %1 不是有效的 XML（第 %2 行：%3）")
+        .arg(part)
+        .arg(xml.lineNumber())
+        .arg(xml.errorString());
 }
 
 QList<Relationship> relationships(const QByteArray &bytes) {
@@ -189,7 +192,8 @@ QList<std::optional<DateKind>> dateStyles(const QByteArray &bytes) {
         if (token == QXmlStreamReader::StartElement) {
             const auto a = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                             a.value(QLatin1String("formatCode")).toString());
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
@@ -374,9 +378,8 @@ bool XlsxReader::read(const QString &path, Sheet *sheet, QString *error) {
     }
 
     const QString baseDir = workbookPart.contains(u'/') ? workbookPart.section(u'/', 0, -2) : QString();
-    const QString relsPart =
-        (baseDir.isEmpty() ? QString() : baseDir + u'/') + QStringLiteral("_rels/") + workbookPart.section(u'/', -1) +
-        QStringLiteral(".rels");
+    const QString relsPart = (baseDir.isEmpty() ? QString() : baseDir + u'/') + QStringLiteral("_rels/") +
+                             workbookPart.section(u'/', -1) + QStringLiteral(".rels");
     if (!package.read(relsPart, &bytes, error)) {
         return false;
     }

@@ -139,8 +139,8 @@ void TfrmEditOrderInfo::RzBitBtn1Click() {
     c.markException = !m_exception->isHidden() && m_exception->isChecked();
     c.exceptionType = m_exceptionType->currentText();
     c.markNormal = !m_normal->isHidden() && m_normal->isChecked();
-    c.values = {m_tracking->text(), m_carrier->currentText(), m_quantity->text(), m_title->text(),
-                m_orderId->text(),  m_sku->text(),            m_price->text()};
+    c.values = {m_tracking->text(), m_carrier->currentText(), m_quantity->text(), m_title->text(), m_orderId->text(),
+                m_sku->text(),      m_price->text()};
     QString error;
     if (!OrderEdit(m_ctx.dm().database()).save(m_orders, c, &error)) {
         m_prompter.inform(error);

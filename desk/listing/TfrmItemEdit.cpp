@@ -112,7 +112,8 @@ void TfrmItemEdit::Label19Click() {
     if (m_ctx.PickedProductID.isEmpty()) {
         return;
     }
-    ItemTexts picked{{QStringLiteral("SKU"), m_ctx.PickedProductID}, {QStringLiteral("Title"), m_ctx.PickedProductName}};
+    ItemTexts picked{{QStringLiteral("SKU"), m_ctx.PickedProductID},
+                     {QStringLiteral("Title"), m_ctx.PickedProductName}};
     if (!m_ctx.PickedProductPrice.isEmpty()) {
         picked.insert(QStringLiteral("StartPrice"), m_ctx.PickedProductPrice);
     }

@@ -63,8 +63,15 @@ TfrmNewProduct::TfrmNewProduct(AppContext &ctx, Prompter &prompter, Mode mode, c
 }
 
 void TfrmNewProduct::RzBitBtn1Click() {
-    const ProductCatalog::Product product{m_category->currentText(), m_productId->text(), m_name->text(),
-                                          m_price->text(),           m_totalIn->text(),   {}, {}, {}, {}};
+    const ProductCatalog::Product product{m_category->currentText(),
+                                          m_productId->text(),
+                                          m_name->text(),
+                                          m_price->text(),
+                                          m_totalIn->text(),
+                                          {},
+                                          {},
+                                          {},
+                                          {}};
     ProductCatalog catalog(m_ctx.dm().database(), m_ctx.dm().dialect());
     QString error;
     if (!(m_mode == Add ? catalog.add(product, &error) : catalog.change(product, &error))) {

@@ -84,8 +84,13 @@ TEST_P(OrderEditTest, OnlyTheTickedFieldsOfTheCheckedOrdersChange) {
 
     OrderEdit::Changes all;
     all.quantity = all.title = all.orderId = all.sku = all.price = true;
-    all.values = {QString(), QString(), QStringLiteral("3"), QStringLiteral("Teapot 'Jade' 茶壶; --"),
-                  QStringLiteral("COMBINED-1"), QStringLiteral("P-9"), QStringLiteral("12.5")};
+    all.values = {QString(),
+                  QString(),
+                  QStringLiteral("3"),
+                  QStringLiteral("Teapot 'Jade' 茶壶; --"),
+                  QStringLiteral("COMBINED-1"),
+                  QStringLiteral("P-9"),
+                  QStringLiteral("12.5")};
     ASSERT_TRUE(edit.save({2}, all, &error)) << error.toStdString();
     EXPECT_EQ(orders("QuantityPurchased,Title,OrderID,SKU,TransactionPrice").value(1),
               QStringLiteral("3|Teapot 'Jade' 茶壶; --|COMBINED-1|P-9|12.5"));

@@ -127,7 +127,8 @@ TEST_P(ProductImportTest, ProductsReplaceTheirNumberAndBadRowsAreNamed) {
 TEST_P(ProductImportTest, ARefusedRowLeavesTheCatalogueAsItWas) {
     refuseProductNamed("Lamp");
     const QStringList before = products();
-    const SheetImport::Result r = ProductImport(m_ctx->dm().database()).products(fixture(QStringLiteral("products.xlsx")));
+    const SheetImport::Result r =
+        ProductImport(m_ctx->dm().database()).products(fixture(QStringLiteral("products.xlsx")));
     EXPECT_TRUE(r.refused);
     EXPECT_EQ(r.refusal.row, 3);
     EXPECT_TRUE(r.refusal.reason.contains(QStringLiteral("refused by the test"))) << r.refusal.reason.toStdString();

@@ -86,8 +86,8 @@ TEST_P(StockComputationTest, AllProductsOrNone) {
 }
 
 TEST(StockComputation, WholeNumbers) {
-    const std::pair<const char *, bool> cases[] = {{"12", true},   {" 3 ", true}, {"0", true},   {"2.5", false},
-                                                   {"", false},    {"3 pcs", false}, {"1e3", false}, {"３", false}};
+    const std::pair<const char *, bool> cases[] = {{"12", true}, {" 3 ", true},    {"0", true},    {"2.5", false},
+                                                   {"", false},  {"3 pcs", false}, {"1e3", false}, {"３", false}};
     for (const auto &[text, whole] : cases) {
         qint64 n = -1;
         EXPECT_EQ(StockComputation::wholeNumber(QString::fromUtf8(text), &n), whole) << text;

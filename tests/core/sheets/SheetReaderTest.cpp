@@ -66,15 +66,9 @@ TEST(SheetReader, SharedStringsAndTheFirstSheetOfTheWorkbook) {
     EXPECT_EQ(sheet.cell(0, 0), QStringLiteral("itemid"));
     EXPECT_EQ(sheet.cell(0, 1), QString());
     EXPECT_EQ(sheet.cell(0, 2), QStringLiteral("丝巾 "));
-    const QStringList row2{QStringLiteral("丝巾 "),
-                           QStringLiteral("110123456789"),
-                           QStringLiteral("1904-01-02"),
-                           QStringLiteral("台灯"),
-                           QStringLiteral("TRUE"),
-                           QStringLiteral("worked out"),
-                           QStringLiteral("#N/A"),
-                           QStringLiteral("a\rb"),
-                           QStringLiteral("  kept  "),
+    const QStringList row2{QStringLiteral("丝巾 "), QStringLiteral("110123456789"), QStringLiteral("1904-01-02"),
+                           QStringLiteral("台灯"),  QStringLiteral("TRUE"),         QStringLiteral("worked out"),
+                           QStringLiteral("#N/A"),  QStringLiteral("a\rb"),         QStringLiteral("  kept  "),
                            QStringLiteral("42")};
     for (int c = 0; c < row2.size(); ++c) {
         EXPECT_EQ(sheet.cell(1, c), row2[c]) << "column " << c;

@@ -29,8 +29,10 @@ protected:
             "('灯具','110123456789','LED Desk Lamp 台灯','25.00',30,3,7,6,24),"
             "('杯子','P-010','Teapot ''Jade'' 茶壶',NULL,NULL,NULL,NULL,NULL,NULL)",
             "insert into sor_tab_ProdVars(productid,Vars_Variation_SKU,"
-            "Vars_Variation_VariationSpecifics_NameValueList1_Name,Vars_Variation_VariationSpecifics_NameValueList1_Value,"
-            "Vars_Variation_VariationSpecifics_NameValueList2_Name,Vars_Variation_VariationSpecifics_NameValueList2_Value,"
+            "Vars_Variation_VariationSpecifics_NameValueList1_Name,Vars_Variation_VariationSpecifics_NameValueList1_"
+            "Value,"
+            "Vars_Variation_VariationSpecifics_NameValueList2_Name,Vars_Variation_VariationSpecifics_NameValueList2_"
+            "Value,"
             "Vars_Variation_StartPrice,Vars_Variation_Quantity,Vars_Pictures_VariationSpecificPictureSet_PictureURL,"
             "Enabled) values('P-001','P-001-RED','Color','Red 红色','Size','M','19.90','5','C:\\pics\\red.jpg',1),"
             "('P-001','P-001-BLUE','Color','Blue 蓝色','Size','L','19.90','3','http://i.example/blue.jpg',1),"
@@ -66,8 +68,15 @@ TEST_F(ProductScreenshots, EveryWindow) {
     }
     {
         TfrmNewProduct window(*m_ctx, m_prompter, TfrmNewProduct::Change,
-                              {QStringLiteral("围巾"), QStringLiteral("P-001"), QStringLiteral("丝巾 Silk Scarf 90 x 90 cm"),
-                               QStringLiteral("19.90"), QStringLiteral("120"), {}, {}, {}, {}});
+                              {QStringLiteral("围巾"),
+                               QStringLiteral("P-001"),
+                               QStringLiteral("丝巾 Silk Scarf 90 x 90 cm"),
+                               QStringLiteral("19.90"),
+                               QStringLiteral("120"),
+                               {},
+                               {},
+                               {},
+                               {}});
         window.show();
         shoot(window, QStringLiteral("new-product.png"));
     }
