@@ -13,6 +13,7 @@
 #include "listings/ImportListingsCommand.h"
 #include "AuthoriseVerb.h"
 #include "MessageVerbs.h"
+#include "SheetVerbs.h"
 #include "users/LoginService.h"
 
 namespace {
@@ -42,7 +43,11 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("drafts-import"),
                         QStringLiteral("reply"),
                         QStringLiteral("message"),
-                        QStringLiteral("account-authorise")};
+                        QStringLiteral("account-authorise"),
+                        QStringLiteral("import-products"),
+                        QStringLiteral("import-variations"),
+                        QStringLiteral("import-tracking"),
+                        QStringLiteral("stock")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -262,6 +267,19 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb.startsWith(QLatin1String("drafts-"))) {
         return drafts(arguments, verb, rest);
     }
+    if (verb.startsWith(QLatin1String("import-")) && verb != QLatin1String("import-response") &&
+        verb != QLatin1String("import-listings")) {
+        if (rest.size() != 1) {
+            return usage(m_err);
+        }
+        return SheetVerbs(ProgramHome::resolve(arguments), m_out, m_err).import(verb, rest[0]);
+    }
+    if (verb == QLatin1String("stock")) {
+        if (!rest.isEmpty()) {
+            return usage(m_err);
+        }
+        return SheetVerbs(ProgramHome::resolve(arguments), m_out, m_err).stock();
+    }
     if (verb == QLatin1String("reply") || verb == QLatin1String("message") ||
         verb == QLatin1String("account-authorise")) {
         return afterSale(arguments, verb, rest);
@@ -310,6 +328,18 @@ int CtlCommands::usage(QTextStream &to) {
           "                        address to sign in and agree at, waits (300 seconds unless --wait says\n"
           "                        otherwise) and stores the account with its token and PayPal address;\n"
           "                        --reauthorise replaces the token of a stored account (--paypal optional)\n"
+          "  import-products FILE  store the products of a workbook (.xls or .xlsx; headings PRODUCTID,\n"
+          "                        PRODUCTNAME, DESCRIPTION, PRICE, then quantity bought in, weight, category);\n"
+          "                        a product replaces the one of its number\n"
+          "  import-variations FILE\n"
+          "                        store the variations of a workbook (PRODUCTID, SKU, NAME1, VALUE1, NAME2, ...);\n"
+          "                        a variation replaces the one of its SKU\n"
+          "  import-tracking FILE  store the tracking numbers of a carrier's workbook (ITEMID, TRANSACTIONID,\n"
+          "                        SHIPPINGCARRIERUSED, SHIPMENTTRACKINGNUMBER) on the orders they name\n"
+          "                        Each import prints how many rows it stored and each row it refused (by its\n"
+          "                        row number, with the reason); a file refused as a whole stores nothing (exit 1)\n"
+          "  stock                 compute every product's stock and print one line per product: number, on\n"
+          "                        sale, sold, shipped, in stock (tab-separated)\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;

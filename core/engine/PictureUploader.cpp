@@ -9,6 +9,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -116,27 +117,28 @@ void PictureUploader::UploadItemPictures(qint64 localNo) {
     gallery.exec();
 }
 
-void PictureUploader::UploadVariationPictures(const QString &sku, const QString &accountChoice, Prompter &prompter) {
+PictureUploader::Outcome PictureUploader::UploadVariationPictures(const QString &sku, const QString &accountChoice,
+                                                                  Prompter &prompter) {
     QSqlDatabase db = m_ctx.dm().database();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select Vars_Pictures_VariationSpecificPictureSet_PictureURL from sor_tab_ProdVars "
                              "where Vars_Variation_SKU=:sku"));
     q.bindValue(QStringLiteral(":sku"), sku);
     if (!q.exec() || !q.next()) {
-        return;
+        return Outcome::NothingToUpload;
     }
     const QString value = q.value(0).toString();
     q.finish();
     if (!RequireAccount(m_ctx, accountChoice, prompter)) {
-        return;
+        return Outcome::Failed;
     }
     LoadAccount(m_ctx, m_ctx.CurrentAccount.account_name);
     if (!isLocalPicture(value)) {
-        return;
+        return Outcome::NothingToUpload;
     }
     const QString hosted = upload(value, QStringLiteral("UploadSiteHostedPicturesResponseVars.xml"));
     if (hosted.isEmpty()) {
-        return;
+        return Outcome::Failed;
     }
     QSqlQuery update(db);
     update.prepare(
@@ -144,5 +146,9 @@ void PictureUploader::UploadVariationPictures(const QString &sku, const QString 
                        "where Vars_Variation_SKU=:sku"));
     update.bindValue(QStringLiteral(":url"), hosted);
     update.bindValue(QStringLiteral(":sku"), sku);
-    update.exec();
+    if (!update.exec()) {
+        m_log.append(QStringLiteral("图片已上传，地址没有存下：%1（%2）").arg(sku, update.lastError().text()));
+        return Outcome::Failed;
+    }
+    return Outcome::Uploaded;
 }

@@ -13,9 +13,12 @@ class PictureUploader {
 public:
     PictureUploader(AppContext &ctx, const TradingTransport &transport, RunLog &log);
 
+    enum class Outcome { Uploaded, NothingToUpload, Failed };
+
     void UploadItemPictures(qint64 localNo);
-    // Needs one chosen account (the account box text).
-    void UploadVariationPictures(const QString &sku, const QString &accountChoice, Prompter &prompter);
+    // Needs one chosen account (the account box text). A picture that is already hosted, or none,
+    // is nothing to upload; why an upload failed is in the run log.
+    Outcome UploadVariationPictures(const QString &sku, const QString &accountChoice, Prompter &prompter);
 
     // A value is hosted when it starts with "http" exactly; anything else non-blank is a file.
     static bool isLocalPicture(const QString &value);

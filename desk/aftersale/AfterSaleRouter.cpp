@@ -1,6 +1,7 @@
 #include "AfterSaleRouter.h"
 
 #include "aftersale/TfrmBestOfferCounterPrice.h"
+#include "aftersale/TfrmEditOrderInfo.h"
 #include "aftersale/TfrmReplyMessage.h"
 #include "aftersale/TfrmSecondChanceOffer.h"
 #include "aftersale/TfrmSendDispute.h"
@@ -27,10 +28,11 @@ AfterSaleRouter::AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *w
     : QObject(window), m_ctx(ctx), m_prompter(prompter), m_window(window) {}
 
 bool AfterSaleRouter::handles(const QString &hint, int kind) {
-    static const QStringList hints{
-        QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"), QStringLiteral("SendInvoice"),
-        QStringLiteral("SendDispute"),       QStringLiteral("WriteComment"), QStringLiteral("CounterPrice"),
-        QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue")};
+    static const QStringList hints{QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"),
+                                   QStringLiteral("SendInvoice"),       QStringLiteral("SendDispute"),
+                                   QStringLiteral("WriteComment"),      QStringLiteral("CounterPrice"),
+                                   QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),
+                                   QStringLiteral("Requeue"),           QStringLiteral("EditOrder")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -46,7 +48,8 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         return false;
     }
     const bool needsSelected = hint != QLatin1String("BatchMessage") && hint != QLatin1String("CounterPrice") &&
-                               hint != QLatin1String("MarkSent") && hint != QLatin1String("Requeue");
+                               hint != QLatin1String("MarkSent") && hint != QLatin1String("Requeue") &&
+                               hint != QLatin1String("EditOrder");
     if (needsSelected && s.selected < 0) {
         m_prompter.inform(hint == QLatin1String("SecondChanceOffer") ? QStringLiteral("请先点中指定商品的标题")
                                                                      : SelectRecord);
@@ -74,6 +77,12 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
         dialog.exec();
     } else if (hint == QLatin1String("MarkSent") || hint == QLatin1String("Requeue")) {
         resolveUncertain(s, hint == QLatin1String("MarkSent"));
+    } else if (hint == QLatin1String("EditOrder")) {
+        // Opens with nothing checked too: a carrier's tracking sheet names its own orders.
+        TfrmEditOrderInfo dialog(m_ctx, m_prompter, s.checked(), s.kind == 43, m_window);
+        if (dialog.exec() == QDialog::Accepted) {
+            emit listChanged();
+        }
     } else {
         const QList<qint64> checked = s.checked();
         if (checked.isEmpty()) {

@@ -11,7 +11,7 @@ class Prompter;
 class QWidget;
 
 // The list commands that open the after-sale windows (replies, messages to buyers, invoices,
-// disputes, notes, counter offers, second-chance offers), and the seller's decision on messages
+// disputes, notes, counter offers, second-chance offers, order edits), and the seller's decision on messages
 // whose sending is uncertain.
 class AfterSaleRouter : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@ target_sources(sorvane_desk PRIVATE
     aftersale/OtherCall.cpp aftersale/OtherCall.h
     aftersale/TemplatePicker.cpp aftersale/TemplatePicker.h
     aftersale/TfrmBestOfferCounterPrice.cpp aftersale/TfrmBestOfferCounterPrice.h
+    aftersale/TfrmEditOrderInfo.cpp aftersale/TfrmEditOrderInfo.h
     aftersale/TfrmMessagesTemplate.cpp aftersale/TfrmMessagesTemplate.h
     aftersale/TfrmReplyMessage.cpp aftersale/TfrmReplyMessage.h
     aftersale/TfrmSecondChanceOffer.cpp aftersale/TfrmSecondChanceOffer.h

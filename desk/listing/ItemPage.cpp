@@ -97,7 +97,9 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     m_condition->setCurrentIndex(-1);
     grid->addWidget(caption(QStringLiteral("货号")), row, 0);
     grid->addWidget(textBox(QStringLiteral("SKU"), this), row, 1);
-    grid->addWidget(later("Label19", QStringLiteral("选择商品")), row, 2);
+    auto *pickProduct = caption(link(QStringLiteral("选择")), QStringLiteral("Label19"));
+    connect(pickProduct, &QLabel::linkActivated, this, &ItemPage::productPickRequested);
+    grid->addWidget(pickProduct, row, 2);
     grid->addWidget(caption(QStringLiteral("条件")), row, 3);
     grid->addWidget(m_condition, row, 4, 1, 2);
     ++row;

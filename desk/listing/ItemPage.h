@@ -41,6 +41,8 @@ signals:
     void siteEdited(const QString &site);
     void picturePressed(PictureBox *box, Qt::MouseButton button);
     void countryHelpRequested();
+    // 选择 beside 货号.
+    void productPickRequested();
     // The category box was left (or Enter pressed in it) with this trimmed text.
     void categoryLeft(const QString &categoryId);
 

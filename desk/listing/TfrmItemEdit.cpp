@@ -11,6 +11,7 @@
 #include "listing/PictureLoader.h"
 #include "listing/SpecificsForm.h"
 #include "listing/TfrmGBWeb.h"
+#include "listing/TfrmProductsManage.h"
 #include "main/DeskLinks.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     connect(m_itemPage, &ItemPage::siteEdited, this, &TfrmItemEdit::siteChange);
     connect(m_itemPage, &ItemPage::picturePressed, this, &TfrmItemEdit::Image1MouseDown);
     connect(m_itemPage, &ItemPage::categoryLeft, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
+    connect(m_itemPage, &ItemPage::productPickRequested, this, &TfrmItemEdit::Label19Click);
     connect(m_description->editor(), &DescriptionEditor::templatesRequested, this, &TfrmItemEdit::openTemplates);
     connect(m_itemPage, &ItemPage::countryHelpRequested, this, [this] {
         DeskLinks::open(DeskLinks::read(m_ctx.dm().home()).homePage.resolved(QUrl(QStringLiteral("/countrycode.htm"))));
@@ -100,6 +102,22 @@ void TfrmItemEdit::PrimaryCategory_CategoryIDExit(const QString &categoryId) {
     if (categoryId != m_specifics->lastCategoryId()) {
         m_specifics->BuildSpecificsPage(m_ctx, categoryId, -9, m_spec.editor);
     }
+}
+
+void TfrmItemEdit::Label19Click() {
+    // A picker closed without a choice must not hand over an earlier one.
+    m_ctx.PickedProductID.clear();
+    TfrmProductsManage picker(m_ctx, m_prompter, m_ctx.CurrentAccount.account_name, true, this);
+    picker.exec();
+    if (m_ctx.PickedProductID.isEmpty()) {
+        return;
+    }
+    ItemTexts picked{{QStringLiteral("SKU"), m_ctx.PickedProductID},
+                     {QStringLiteral("Title"), m_ctx.PickedProductName}};
+    if (!m_ctx.PickedProductPrice.isEmpty()) {
+        picked.insert(QStringLiteral("StartPrice"), m_ctx.PickedProductPrice);
+    }
+    m_itemPage->setTexts(picked);
 }
 
 void TfrmItemEdit::openTemplates() {

@@ -12,6 +12,9 @@ target_sources(sorvane_desk PRIVATE
     listing/TfrmEBayItemEdit.cpp listing/TfrmEBayItemEdit.h
     listing/TfrmGBWeb.cpp listing/TfrmGBWeb.h
     listing/TfrmItemEdit.cpp listing/TfrmItemEdit.h
+    listing/TfrmNewProduct.cpp listing/TfrmNewProduct.h
+    listing/TfrmProductsManage.cpp listing/TfrmProductsManage.h
     listing/TfrmTempItemEdit.cpp listing/TfrmTempItemEdit.h
     listing/TfrmTemplateManage.cpp listing/TfrmTemplateManage.h
+    listing/VariationPanel.cpp listing/VariationPanel.h
 )

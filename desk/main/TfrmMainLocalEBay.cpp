@@ -8,6 +8,7 @@
 #include "lists/PreviewPages.h"
 #include "lists/RecordOperations.h"
 #include "listing/TfrmEBayItemEdit.h"
+#include "listing/TfrmProductsManage.h"
 #include "listing/TfrmTempItemEdit.h"
 #include "main/BatchRunner.h"
 #include "main/CommandBar.h"
@@ -119,7 +120,10 @@ void TfrmMainLocalEBay::buildMenus() {
     };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件"));
-    entry(file, "N11", QStringLiteral("产品管理"), false);
+    connect(entry(file, "N11", QStringLiteral("产品管理"), true), &QAction::triggered, this, [this] {
+        TfrmProductsManage window(m_ctx, m_prompter, AccountList->currentText(), false, this);
+        window.exec();
+    });
     entry(file, "N24", QStringLiteral("客户资料管理"), false);
     entry(file, "N5", QStringLiteral("总揽报表"), false);
     file->addSeparator();

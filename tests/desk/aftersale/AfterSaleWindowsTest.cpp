@@ -206,12 +206,12 @@ TEST(AfterSaleCommands, TheirButtonsCanBeChosen) {
     const std::pair<const char *, int> commands[] = {
         {"ReplyMessage", 5},      {"ViewDetails", 6},  {"ViewDetails", 61},  {"BatchMessage", 4},
         {"SendInvoice", 41},      {"SendDispute", 41}, {"WriteComment", 43}, {"CounterPrice", 241},
-        {"SecondChanceOffer", 3}, {"MarkSent", 6},     {"Requeue", 33},
+        {"SecondChanceOffer", 3}, {"MarkSent", 6},     {"Requeue", 33},      {"EditOrder", 4},
     };
     for (const auto &[hint, kind] : commands) {
         EXPECT_TRUE(CommandBar::isAvailable(QLatin1String(hint), kind)) << hint << " in " << kind;
     }
-    EXPECT_FALSE(CommandBar::isAvailable(QStringLiteral("EditOrder"), 4));
+    EXPECT_FALSE(CommandBar::isAvailable(QStringLiteral("ExportOrder"), 4));
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+# The one spreadsheet reader: the first worksheet of .xls (FreeXL) and .xlsx (QuaZip) workbooks,
+# and the layout every import sheet shares.
+find_package(QuaZip-Qt6 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+target_sources(sorvane_core PRIVATE
+    sheets/Sheet.cpp sheets/Sheet.h
+    sheets/SheetImport.cpp sheets/SheetImport.h
+    sheets/SheetReader.cpp sheets/SheetReader.h
+    sheets/XlsReader.cpp sheets/XlsReader.h
+    sheets/XlsxReader.cpp sheets/XlsxReader.h
+)
+target_link_libraries(sorvane_core PRIVATE QuaZip::QuaZip PkgConfig::FREEXL)
