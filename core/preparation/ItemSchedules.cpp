@@ -42,7 +42,8 @@ ItemSchedules::Result ItemSchedules::save(const QList<Write> &writes) {
                                             "and EbayStatus is null and ScheduleTime=:loaded")
                            : QStringLiteral("update sor_tab_items set ScheduleTime=:value where LocalNo=:n "
                                             "and EbayStatus is null and ScheduleTime is null"));
-        q.bindValue(QStringLiteral(":value"), w.value);
+        // Not scheduled is an empty text, not NULL (Qt binds a null QString as NULL).
+        q.bindValue(QStringLiteral(":value"), w.value.isNull() ? QStringLiteral("") : w.value);
         q.bindValue(QStringLiteral(":n"), w.localNo);
         if (w.loaded) {
             q.bindValue(QStringLiteral(":loaded"), *w.loaded);

@@ -40,8 +40,8 @@ QList<QPair<QString, QString>> ProfileStore::serviceSlots() {
 QStringList ProfileStore::editedColumns(Kind kind) {
     if (kind == Kind::ReturnPolicy) {
         return {QStringLiteral("ReturnPolicy_ReturnsAcceptedOption"), QStringLiteral("ReturnPolicy_RefundOption"),
-                QStringLiteral("ReturnPolicy_ReturnsWithinOption"), QStringLiteral("ReturnPolicy_ShippingCostPaidByOption"),
-                QStringLiteral("ReturnPolicy_Description")};
+                QStringLiteral("ReturnPolicy_ReturnsWithinOption"),
+                QStringLiteral("ReturnPolicy_ShippingCostPaidByOption"), QStringLiteral("ReturnPolicy_Description")};
     }
     QStringList c{QStringLiteral("SPD_Shipping_RuleName")};
     for (int k = 0; k <= 2; ++k) {
@@ -91,8 +91,8 @@ std::optional<QList<QStringList>> ProfileStore::list(const QString &siteId, QStr
         if (!siteNumber(siteId, &site, error)) {
             return std::nullopt;
         }
-        q.prepare(QStringLiteral("select %1 from sor_tab_Shipping where site_id=:site_id order by Shipping_ID")
-                      .arg(columns));
+        q.prepare(
+            QStringLiteral("select %1 from sor_tab_Shipping where site_id=:site_id order by Shipping_ID").arg(columns));
         q.bindValue(QStringLiteral(":site_id"), site);
     } else {
         q.prepare(QStringLiteral("select %1 from sor_tab_ReturnPolicy order by ReturnPolicy_ID").arg(columns));
@@ -132,8 +132,7 @@ std::optional<ProfileStore::Values> ProfileStore::load(qint64 id, QString *error
     return values;
 }
 
-qint64 ProfileStore::save(bool edit, qint64 loadedId, const Values &values, const QString &siteId,
-                          QString *error) {
+qint64 ProfileStore::save(bool edit, qint64 loadedId, const Values &values, const QString &siteId, QString *error) {
     QStringList columns = editedColumns(m_kind);
     int site = 0;
     if (m_kind == Kind::Shipping) {
@@ -147,7 +146,9 @@ qint64 ProfileStore::save(bool edit, qint64 loadedId, const Values &values, cons
     }
     const auto bind = [&](QSqlQuery &q) {
         for (const QString &c : editedColumns(m_kind)) {
-            q.bindValue(u':' + c, values.value(c));
+            // An empty box writes an empty text; Qt would bind a null QString as NULL.
+            const QString text = values.value(c);
+            q.bindValue(u':' + c, text.isNull() ? QStringLiteral("") : text);
         }
         if (m_kind != Kind::Shipping) {
             return;
@@ -171,7 +172,8 @@ qint64 ProfileStore::save(bool edit, qint64 loadedId, const Values &values, cons
     QSqlQuery q(m_db);
     qint64 id = -1;
     if (edit && loadedId > 0) {
-        q.prepare(QStringLiteral("update %1 set %2 where %3=:id").arg(table(), placeholders(columns), idColumn(m_kind)));
+        q.prepare(
+            QStringLiteral("update %1 set %2 where %3=:id").arg(table(), placeholders(columns), idColumn(m_kind)));
         bind(q);
         q.bindValue(QStringLiteral(":id"), loadedId);
         if (!q.exec()) {

@@ -30,7 +30,8 @@ protected:
         QSqlQuery q(m_ctx->dm().database());
         q.prepare(QStringLiteral("insert into sor_tab_items(Title,account_name,ScheduleTime) values(:t,'huaxia',:s)"));
         q.bindValue(QStringLiteral(":t"), title);
-        q.bindValue(QStringLiteral(":s"), schedule.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schedule));
+        q.bindValue(QStringLiteral(":s"),
+                    schedule.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schedule));
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
         return value(QStringLiteral("select max(LocalNo) from sor_tab_items")).toLongLong();
     }
@@ -41,7 +42,8 @@ protected:
         auto window = std::make_unique<TfrmMainLocalEBay>(*m_ctx, m_prompter);
         window->show();
         window->refillAccountList();
-        window->OpenNode(NavNode{1000 + kind, QStringLiteral("kind"), kind, 0, 0, 3});
+        // A top node (level 2): it lists the records that are filed in none of its folders.
+        window->OpenNode(NavNode{1000 + kind, QStringLiteral("kind"), kind, 0, 0, 2});
         return window;
     }
     static void check(TfrmMainLocalEBay &window, qint64 localNo) {
@@ -54,7 +56,8 @@ protected:
 TEST_F(PrelistScheduleWindowsTest, CheckedDraftsBecomeOneItemPerCheckedAccount) {
     exec(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token) values('o''neill','t')"));
     exec(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token) values('third','t')"));
-    const QList<qint64> drafts{draft(QStringLiteral("Lamp")), draft(QStringLiteral("Mug")), draft(QStringLiteral("Vase"))};
+    const QList<qint64> drafts{draft(QStringLiteral("Lamp")), draft(QStringLiteral("Mug")),
+                               draft(QStringLiteral("Vase"))};
     auto window = mainWindow(-3);
     window->RunHint(QStringLiteral("PREADDITEMS"), QStringLiteral("准备上传"));
     EXPECT_EQ(m_prompter.messages.last(), QStringLiteral("请先勾选择商品"));
@@ -77,11 +80,14 @@ TEST_F(PrelistScheduleWindowsTest, CheckedDraftsBecomeOneItemPerCheckedAccount) 
     window->RunHint(QStringLiteral("PREADDITEMS"), QStringLiteral("准备上传"));
     EXPECT_EQ(m_prompter.messages.last(),
               QStringLiteral("保存完毕，共生成 6 个商品，请到[等待上传区]查看,并上传刊登发布"));
-    EXPECT_EQ(column(QStringLiteral("select templocalno||'/'||account_name||'/'||username from sor_tab_items "
-                                    "order by LocalNo")),
-              (QStringList{QStringLiteral("%1/huaxia/Admin").arg(drafts[0]), QStringLiteral("%1/o'neill/Admin").arg(drafts[0]),
-                           QStringLiteral("%1/huaxia/Admin").arg(drafts[1]), QStringLiteral("%1/o'neill/Admin").arg(drafts[1]),
-                           QStringLiteral("%1/huaxia/Admin").arg(drafts[2]), QStringLiteral("%1/o'neill/Admin").arg(drafts[2])}));
+    EXPECT_EQ(
+        column(QStringLiteral("select templocalno||'/'||account_name||'/'||username from sor_tab_items "
+                              "order by LocalNo")),
+        // In the list's order, the newest draft first; each draft once per account.
+        (QStringList{
+            QStringLiteral("%1/huaxia/Admin").arg(drafts[2]), QStringLiteral("%1/o'neill/Admin").arg(drafts[2]),
+            QStringLiteral("%1/huaxia/Admin").arg(drafts[1]), QStringLiteral("%1/o'neill/Admin").arg(drafts[1]),
+            QStringLiteral("%1/huaxia/Admin").arg(drafts[0]), QStringLiteral("%1/o'neill/Admin").arg(drafts[0])}));
     m_prompter.answer = true;
     window->close();
 }
@@ -92,12 +98,14 @@ TEST_F(PrelistScheduleWindowsTest, AWeeklyScheduleKeepsItsLastRunAndCanBeCleared
     {
         TfrmTimeItem window(*m_ctx, m_prompter, TfrmTimeItem::Mode::Single, {n});
         ASSERT_TRUE(window.loaded());
-        EXPECT_EQ(child<QLabel>(window, QStringLiteral("Label1"))->text(), QStringLiteral("商品标题：Lamp <blue> & 'red'"));
+        EXPECT_EQ(child<QLabel>(window, QStringLiteral("Label1"))->text(),
+                  QStringLiteral("商品标题：Lamp <blue> & 'red'"));
         EXPECT_TRUE(child<QCheckBox>(window, QStringLiteral("cbSchedule"))->isChecked());
         EXPECT_TRUE(child<QRadioButton>(window, QStringLiteral("rb2"))->isChecked());
         QStringList days;
         for (int d = 1; d <= 7; ++d) {
-            days << (child<QCheckBox>(window, QStringLiteral("cb%1").arg(d))->isChecked() ? QStringLiteral("x") : QStringLiteral("-"));
+            days << (child<QCheckBox>(window, QStringLiteral("cb%1").arg(d))->isChecked() ? QStringLiteral("x")
+                                                                                          : QStringLiteral("-"));
         }
         EXPECT_EQ(days.join(QString()), QStringLiteral("x-x----"));
         EXPECT_EQ(child<QTimeEdit>(window, QStringLiteral("time1"))->time(), QTime(8, 15));
@@ -143,7 +151,8 @@ TEST_F(PrelistScheduleWindowsTest, AScheduleTheServiceChangedMeanwhileIsNotOverw
     TfrmTimeItem window(*m_ctx, m_prompter, TfrmTimeItem::Mode::Single, {n});
     child<QCheckBox>(window, QStringLiteral("cb2"))->setChecked(true);
     // The service makes today's copy and moves the last run.
-    exec(QStringLiteral("update sor_tab_items set ScheduleTime='0,1@08:00:00@2099-12-18@2024-03-11' where LocalNo=%1").arg(n));
+    exec(QStringLiteral("update sor_tab_items set ScheduleTime='0,1@08:00:00@2099-12-18@2024-03-11' where LocalNo=%1")
+             .arg(n));
     child<QPushButton>(window, QStringLiteral("RzBitBtn1"))->click();
     EXPECT_TRUE(m_prompter.messages.last().startsWith(QStringLiteral("定时在你打开这个窗口以后已经被改变")))
         << m_prompter.messages.last().toStdString();
@@ -187,9 +196,10 @@ TEST_F(PrelistScheduleWindowsTest, ABatchIsSpacedFromItsFirstTimeOrRefusedWithAB
         child<QPushButton>(*window, QStringLiteral("RzBitBtn1"))->click();
     });
     main->RunHint(QStringLiteral("TimeItem"), QStringLiteral("定时刊登"));
+    // The k-th item of the list (newest first) is k spacings after the first.
     QStringList times;
-    for (qint64 n : items) {
-        times << scheduleOf(n);
+    for (auto n = items.crbegin(); n != items.crend(); ++n) {
+        times << scheduleOf(*n);
     }
     EXPECT_EQ(times, (QStringList{"2024-03-11 10:00:00", "2024-03-11 10:30:00", "2024-03-11 11:00:00",
                                   "2024-03-11 11:30:00"}));

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ protected:
     }
     // A fault of the simulator for the call's next request.
     void fail(const QString &call, const QString &kind) {
-        ASSERT_TRUE(m_sim.post(QStringLiteral("/_sim/faults"),
-                               QJsonObject{{QStringLiteral("call"), call}, {QStringLiteral("kind"), kind},
-                                           {QStringLiteral("times"), 1}}));
+        ASSERT_TRUE(m_sim.post(
+            QStringLiteral("/_sim/faults"),
+            QJsonObject{{QStringLiteral("call"), call}, {QStringLiteral("kind"), kind}, {QStringLiteral("times"), 1}}));
     }
 
     void exec(const QString &sql) {
