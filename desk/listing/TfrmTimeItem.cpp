@@ -186,14 +186,20 @@ void TfrmTimeItem::showSchedule(const ScheduleTime &schedule) {
     m_scheduled->setChecked(scheduled);
     m_group->setEnabled(scheduled);
     m_keptLastRun = QDate();
+    // Reloaded after a refused save, the boxes show only what the item holds.
+    for (QCheckBox *day : std::as_const(m_days)) {
+        day->setChecked(false);
+    }
     if (schedule.form() == ScheduleTime::Form::Once) {
         m_date->setDate(schedule.date());
         m_time->setTime(schedule.time());
         m_once->setChecked(true);
     } else if (scheduled) {
         m_weekly->setChecked(true);
-        for (int d = 0; d < 7; ++d) {
-            m_days[d]->setChecked(schedule.days().contains(d + 1));
+        for (int d : schedule.days()) {
+            if (d >= 1 && d <= 7) {
+                m_days[d - 1]->setChecked(true);
+            }
         }
         // Parts that cannot be read keep what the window shows.
         if (schedule.time().isValid()) {
@@ -275,7 +281,8 @@ void TfrmTimeItem::saveBatch() {
                                   ScheduleSpacing::Unit(std::max(0, m_unit->currentIndex()))};
     }
     QString error;
-    const QDateTime base(m_date->date(), QTime(m_time->time().hour(), m_time->time().minute(), m_time->time().second()));
+    const QDateTime base(m_date->date(),
+                         QTime(m_time->time().hour(), m_time->time().minute(), m_time->time().second()));
     const auto writes = ItemSchedules::batch(m_items, base, spacing, &error);
     if (!writes) {
         m_prompter.inform(QStringLiteral("时间间隔输入错误：%1").arg(error));
@@ -297,8 +304,8 @@ void TfrmTimeItem::saveBatch() {
 }
 
 void TfrmTimeItem::startService() {
-    const QString error = ProgramLauncher(m_ctx.dm().home(), QApplication::applicationDirPath())
-                              .start(QStringLiteral("SorvaneAuto"));
+    const QString error =
+        ProgramLauncher(m_ctx.dm().home(), QApplication::applicationDirPath()).start(QStringLiteral("SorvaneAuto"));
     if (!error.isEmpty()) {
         m_prompter.inform(error);
     }

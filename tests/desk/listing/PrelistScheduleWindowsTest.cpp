@@ -163,6 +163,19 @@ TEST_F(PrelistScheduleWindowsTest, AScheduleTheServiceChangedMeanwhileIsNotOverw
     child<QCheckBox>(window, QStringLiteral("cb2"))->setChecked(true);
     child<QPushButton>(window, QStringLiteral("RzBitBtn1"))->click();
     EXPECT_EQ(scheduleOf(n), QStringLiteral("0,1,2@08:00:00@2099-12-18@2024-03-11"));
+
+    // Another desk scheduled it once while days were being chosen: no day stays checked.
+    const qint64 other = item(QStringLiteral("Mug"));
+    TfrmTimeItem second(*m_ctx, m_prompter, TfrmTimeItem::Mode::Single, {other});
+    child<QCheckBox>(second, QStringLiteral("cbSchedule"))->setChecked(true);
+    child<QRadioButton>(second, QStringLiteral("rb2"))->setChecked(true);
+    child<QCheckBox>(second, QStringLiteral("cb4"))->setChecked(true);
+    exec(QStringLiteral("update sor_tab_items set ScheduleTime='2024-03-12 09:30:00' where LocalNo=%1").arg(other));
+    child<QPushButton>(second, QStringLiteral("RzBitBtn1"))->click();
+    EXPECT_EQ(scheduleOf(other), QStringLiteral("2024-03-12 09:30:00"));
+    EXPECT_TRUE(child<QRadioButton>(second, QStringLiteral("rb1"))->isChecked());
+    EXPECT_EQ(child<QTimeEdit>(second, QStringLiteral("dt2"))->time(), QTime(9, 30));
+    EXPECT_FALSE(child<QCheckBox>(second, QStringLiteral("cb4"))->isChecked());
 }
 
 TEST_F(PrelistScheduleWindowsTest, ABatchIsSpacedFromItsFirstTimeOrRefusedWithABadSpacing) {
