@@ -1,5 +1,6 @@
-# Tests of listing preparation: schedules, pre-listing, profiles and the category lists.
+# Tests of listing preparation: schedules, pre-listing, profiles, the category lists and the catalogue.
 target_sources(core_tests PRIVATE
+    preparation/CatalogSearchTest.cpp
     preparation/CategoryListsTest.cpp
     preparation/ItemSchedulesTest.cpp
     preparation/PreListingTest.cpp
