@@ -7,8 +7,10 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <tuple>
 
@@ -57,10 +59,13 @@ TEST_F(CategoryPickerTest, TheWholeTreeDownloadsWithProgressAndIsPickedAtAnyLeve
         download.run(&window, {QStringLiteral("GetCategories"), QStringLiteral("GetCategory2CS")});
     ASSERT_TRUE(outcome.ok()) << outcome.problems.join(u'\n').toStdString();
     QTest::qWait(20); // the last progress report
-    EXPECT_EQ(steps, (QList<std::tuple<int, int, QString>>{
-                         {0, 2, QStringLiteral("GetCategories")}, {1, 2, QStringLiteral("GetCategory2CS")}, {2, 2, {}}}));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sor_tab_categories where site_id=0")), QStringLiteral("18000"));
-    EXPECT_NE(value(QStringLiteral("select AttributeSetID from sor_tab_categories where CategoryID='11483'")), QString());
+    EXPECT_EQ(steps,
+              (QList<std::tuple<int, int, QString>>{
+                  {0, 2, QStringLiteral("GetCategories")}, {1, 2, QStringLiteral("GetCategory2CS")}, {2, 2, {}}}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sor_tab_categories where site_id=0")),
+              QStringLiteral("18000"));
+    EXPECT_NE(value(QStringLiteral("select AttributeSetID from sor_tab_categories where CategoryID='11483'")),
+              QString());
 
     m_ctx->PickedCategoryID = QStringLiteral("before");
     {
@@ -89,9 +94,8 @@ TEST_F(CategoryPickerTest, TheWholeTreeDownloadsWithProgressAndIsPickedAtAnyLeve
             choose(picker, level, path[level - 1]);
         }
         // A different choice at level 3 empties the lists right of it, and 选择 answers it.
-        const QString sibling = picker.levelList(3)->item(picker.levelList(3)->currentRow() == 0 ? 1 : 0)
-                                    ->data(Qt::UserRole)
-                                    .toString();
+        const QString sibling =
+            picker.levelList(3)->item(picker.levelList(3)->currentRow() == 0 ? 1 : 0)->data(Qt::UserRole).toString();
         choose(picker, 3, sibling);
         EXPECT_EQ(picker.levelList(5)->count(), 0);
         EXPECT_EQ(picker.levelList(6)->count(), 0);
@@ -125,11 +129,12 @@ TEST_F(CategoryPickerTest, TheWholeTreeDownloadsWithProgressAndIsPickedAtAnyLeve
         // A number finds its category; a text found nowhere says so.
         QLineEdit *search = child<QLineEdit>(picker, QStringLiteral("CategorySearch"));
         search->setText(deepest);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return found->count() == 1 && found->item(0)->text().startsWith(u'(' + deepest); },
-                                    5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return found->count() == 1 && found->item(0)->text().startsWith(u'(' + deepest); }, 5000));
         search->setText(QStringLiteral("no such thing %_"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return found->count() == 1 && found->item(0)->text().startsWith(QStringLiteral("没有找到")); },
-                                    5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return found->count() == 1 && found->item(0)->text().startsWith(QStringLiteral("没有找到")); },
+            5000));
         // 取消 empties the pick.
         child<QPushButton>(picker, QStringLiteral("RzBitBtn3"))->click();
         EXPECT_EQ(m_ctx->PickedCategoryID, QString());
@@ -140,8 +145,9 @@ TEST_F(CategoryPickerTest, TheButtonAsksFirstAndReportsOKOnlyWhenBothCallsSuccee
     if (!startSim()) {
         GTEST_SKIP() << "no simulator";
     }
-    exec(QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,CategoryParentID) "
-                        "values(0,'1','1','Old tree','1')"));
+    exec(
+        QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,CategoryParentID) "
+                       "values(0,'1','1','Old tree','1')"));
     TfrmCategories picker(*m_ctx, m_prompter);
     auto *button = child<QPushButton>(picker, QStringLiteral("RzBitBtn1"));
     m_prompter.answer = false;
@@ -170,6 +176,45 @@ TEST_F(CategoryPickerTest, TheButtonAsksFirstAndReportsOKOnlyWhenBothCallsSuccee
     EXPECT_EQ(m_prompter.questions.size(), questions);
 }
 
+// Cancel in the progress dialog ends a download that waits on a stalled marketplace: no second
+// call, the stored tree stays, and the seller is told it was cancelled, not that the network failed.
+TEST_F(CategoryPickerTest, CancelEndsAStalledDownloadAndKeepsTheStoredTree) {
+    if (!startSim()) {
+        GTEST_SKIP() << "no simulator";
+    }
+    IniFile::write(m_home.home().configFile(), QStringLiteral("Network"), QStringLiteral("Timeout"),
+                   QStringLiteral("60"));
+    exec(
+        QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,CategoryParentID) "
+                       "values(0,'1','1','Old tree','1')"));
+    ASSERT_TRUE(m_sim.post(QStringLiteral("/_sim/faults"),
+                           QJsonObject{{QStringLiteral("call"), QStringLiteral("GetCategories")},
+                                       {QStringLiteral("kind"), QStringLiteral("stall")}}));
+    TfrmCategories picker(*m_ctx, m_prompter);
+    m_prompter.answer = true;
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = picker.findChild<QProgressDialog *>(QStringLiteral("DownloadProgress"));
+        if (!dialog || m_sim.journal(QStringLiteral("GetCategories")).isEmpty()) {
+            return;
+        }
+        poll.stop();
+        auto *cancel = dialog->findChild<QPushButton *>();
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        cancelled = true;
+    });
+    poll.start(100);
+    child<QPushButton>(picker, QStringLiteral("RzBitBtn1"))->click();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(m_prompter.messages.last().startsWith(QStringLiteral("下载已取消。")))
+        << m_prompter.messages.last().toStdString();
+    EXPECT_TRUE(m_sim.journal(QStringLiteral("GetCategory2CS")).isEmpty());
+    EXPECT_EQ(picker.levelList(1)->count(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sor_tab_categories")), QStringLiteral("1"));
+}
+
 TEST_F(CategoryPickerTest, StoreCategoriesAreDownloadedForAnAccountAndPicked) {
     const QJsonObject store{
         {QStringLiteral("name"), QStringLiteral("Huaxia & Co")},
@@ -178,8 +223,10 @@ TEST_F(CategoryPickerTest, StoreCategoriesAreDownloadedForAnAccountAndPicked) {
                     QJsonObject{{QStringLiteral("id"), 5},
                                 {QStringLiteral("name"), QStringLiteral("Cups")},
                                 {QStringLiteral("children"),
-                                 QJsonArray{QJsonObject{{QStringLiteral("id"), 7}, {QStringLiteral("name"), QStringLiteral("Glass")}},
-                                            QJsonObject{{QStringLiteral("id"), 6}, {QStringLiteral("name"), QStringLiteral("Porcelain")}}}}}}}};
+                                 QJsonArray{QJsonObject{{QStringLiteral("id"), 7},
+                                                        {QStringLiteral("name"), QStringLiteral("Glass")}},
+                                            QJsonObject{{QStringLiteral("id"), 6},
+                                                        {QStringLiteral("name"), QStringLiteral("Porcelain")}}}}}}}};
     if (!startSim({{QStringLiteral("store"), store}})) {
         GTEST_SKIP() << "no simulator";
     }
