@@ -65,7 +65,8 @@ int ListingVerbs::prelist(const QString &draftList, const QString &accountList) 
         m_err << "database: " << error << '\n';
         return 1;
     }
-    const PreListing::Result result = PreListing(ctx.dm().database(), ctx.dm().dialect()).copy(drafts, accounts, UserName);
+    const PreListing::Result result =
+        PreListing(ctx.dm().database(), ctx.dm().dialect()).copy(drafts, accounts, UserName);
     if (!result.ok) {
         m_err << "prelist failed: " << result.error << "; nothing was copied\n";
         return 1;
@@ -135,8 +136,7 @@ int ListingVerbs::schedule(const Schedule &request) {
     }
     QList<ItemSchedules::Write> writes;
     if (!request.once.isEmpty()) {
-        const auto batch =
-            ItemSchedules::batch(*items, QDateTime(once.date(), once.time()), spacing, &error);
+        const auto batch = ItemSchedules::batch(*items, QDateTime(once.date(), once.time()), spacing, &error);
         if (!batch) {
             m_err << error << "; nothing was saved\n";
             return 2;

@@ -5,8 +5,8 @@ namespace CatalogSearch {
 QString request(const QString &characteristicSetId, const QString &keywords) {
     const QString ns = QStringLiteral("urn:ebay:apis:eBLBaseComponents");
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     QDomElement root = doc.createElementNS(ns, QStringLiteral("GetProductSearchResultsRequest"));
     doc.appendChild(root);
     const auto add = [&](QDomElement &parent, const QString &name, const QString &text = {}) {
@@ -37,7 +37,8 @@ QList<Product> products(const QDomDocument &answer) {
         const QDomElement member = family.firstChildElement(QStringLiteral("FamilyMembers"));
         const QDomElement reference = member.firstChildElement(QStringLiteral("ProductReferenceID"));
         const QDomElement details = member.firstChildElement(QStringLiteral("DetailsURL"));
-        if (member.isNull() || reference.isNull() || details.isNull() || !member.hasAttribute(QStringLiteral("title"))) {
+        if (member.isNull() || reference.isNull() || details.isNull() ||
+            !member.hasAttribute(QStringLiteral("title"))) {
             break;
         }
         list << Product{reference.text().trimmed(), member.attribute(QStringLiteral("stockPhotoURL")),

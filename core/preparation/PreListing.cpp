@@ -20,17 +20,17 @@ template <typename T> QList<T> once(const QList<T> &values) {
 
 const QStringList &PreListing::copiedColumns() {
     static const QStringList columns = [] {
-        QStringList c = QStringLiteral(
-                            "AutoPay BuyerResponsibleForShipping BuyItNowPrice NowPrice Currency99 "
-                            "CategoryBasedAttributesPrefill CategoryMappingAllowed Country Description DispatchTimeMax "
-                            "ExternalProductID ExternalProductID_ReturnSearchResultOnDuplicates ExternalProductID_Type "
-                            "ExternalProductID_Value GetItFast GiftIcon BestOfferDetails_BestOfferEnabled "
-                            "ListingDetails_MinimumBestOfferPrice ListingDetails_BestOfferAutoAcceptPrice "
-                            "ListingDuration ListingType ListingSubtype2 Location LotSize conditionId "
-                            "PaymentDetails_DaysToFullPayment PaymentDetails_HoursToDeposit PaymentMethods "
-                            "PictureDetails_GalleryDuration PictureDetails_GalleryType PictureDetails_GalleryURL "
-                            "PictureDetails_PhotoDisplay PictureDetails_PictureURL")
-                            .split(u' ');
+        QStringList c =
+            QStringLiteral("AutoPay BuyerResponsibleForShipping BuyItNowPrice NowPrice Currency99 "
+                           "CategoryBasedAttributesPrefill CategoryMappingAllowed Country Description DispatchTimeMax "
+                           "ExternalProductID ExternalProductID_ReturnSearchResultOnDuplicates ExternalProductID_Type "
+                           "ExternalProductID_Value GetItFast GiftIcon BestOfferDetails_BestOfferEnabled "
+                           "ListingDetails_MinimumBestOfferPrice ListingDetails_BestOfferAutoAcceptPrice "
+                           "ListingDuration ListingType ListingSubtype2 Location LotSize conditionId "
+                           "PaymentDetails_DaysToFullPayment PaymentDetails_HoursToDeposit PaymentMethods "
+                           "PictureDetails_GalleryDuration PictureDetails_GalleryType PictureDetails_GalleryURL "
+                           "PictureDetails_PhotoDisplay PictureDetails_PictureURL")
+                .split(u' ');
         for (int n = 1; n <= 7; ++n) {
             c << QStringLiteral("PictureDetails_PictureURL%1").arg(n);
         }

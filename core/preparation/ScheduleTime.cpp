@@ -58,8 +58,8 @@ ScheduleTime ScheduleTime::parse(const QString &text) {
     s.m_time = readTime(fields.value(1));
     s.m_endDate = readDate(fields.value(2));
     s.m_lastRun = readDate(fields.value(3));
-    const bool whole = fields.size() == 4 && daysRead && s.m_time.isValid() && s.m_endDate.isValid() &&
-                       s.m_lastRun.isValid();
+    const bool whole =
+        fields.size() == 4 && daysRead && s.m_time.isValid() && s.m_endDate.isValid() && s.m_lastRun.isValid();
     s.m_form = whole ? Form::Weekly : Form::Unreadable;
     return s;
 }

@@ -24,7 +24,7 @@ std::optional<QList<SiteCategories::Entry>> SiteCategories::entries(QSqlQuery &q
 }
 
 std::optional<QList<SiteCategories::Entry>> SiteCategories::level(int level, const QString &parentId,
-                                                                   QString *error) const {
+                                                                  QString *error) const {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("select %1 from sor_tab_categories where site_id=:site_id and CategoryLevel=:level%2 "
                              "order by CategoryName")
@@ -38,7 +38,7 @@ std::optional<QList<SiteCategories::Entry>> SiteCategories::level(int level, con
 }
 
 std::optional<QList<SiteCategories::Entry>> SiteCategories::search(const QString &text, int limit,
-                                                                    QString *error) const {
+                                                                   QString *error) const {
     const QString word = text.trimmed();
     if (word.isEmpty()) {
         return QList<Entry>();
@@ -56,7 +56,8 @@ std::optional<QList<SiteCategories::Entry>> SiteCategories::search(const QString
 
 std::optional<QList<SiteCategories::Entry>> SiteCategories::path(const QString &id, QString *error) const {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("select %1 from sor_tab_categories where site_id=:site_id and CategoryID=:id").arg(Columns));
+    q.prepare(
+        QStringLiteral("select %1 from sor_tab_categories where site_id=:site_id and CategoryID=:id").arg(Columns));
     QList<Entry> chain;
     QString next = id.trimmed();
     // A top-level category names itself as its parent; the tree is six levels deep at most.
@@ -83,7 +84,8 @@ std::optional<QList<SiteCategories::Entry>> SiteCategories::path(const QString &
 
 std::optional<QString> SiteCategories::characteristicSet(const QString &id, QString *error) const {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("select AttributeSetID from sor_tab_categories where site_id=:site_id and CategoryID=:id"));
+    q.prepare(
+        QStringLiteral("select AttributeSetID from sor_tab_categories where site_id=:site_id and CategoryID=:id"));
     q.bindValue(QStringLiteral(":site_id"), m_siteId);
     q.bindValue(QStringLiteral(":id"), id.trimmed());
     if (!q.exec()) {

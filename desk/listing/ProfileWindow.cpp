@@ -177,7 +177,7 @@ void ProfileWindow::deleteCurrent() {
     QString error;
     const int users = store().usage(id, &error);
     QString question = m_kind == ProfileStore::Kind::Shipping ? QStringLiteral("你确认要删除选中的记录吗?")
-                                                                : QStringLiteral("你确认要删除选中的记录?");
+                                                              : QStringLiteral("你确认要删除选中的记录?");
     if (users > 0) {
         question.prepend(QStringLiteral("还有 %1 个商品和草稿在用这个%2，删除以后它们刊登时会出错。\n")
                              .arg(users)

@@ -59,15 +59,13 @@ ReferenceDownload::Outcome ReferenceDownload::run(QWidget *window, const QString
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     connect(&dialog, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
-    const auto shown = connect(this, &ReferenceDownload::progress, &dialog,
-                               [&dialog](int done, int all, const QString &call) {
-                                   dialog.setLabelText(call.isEmpty() ? QStringLiteral("完成")
-                                                                      : QStringLiteral("正在下载 %1（第 %2 / %3 步）")
-                                                                            .arg(call)
-                                                                            .arg(done + 1)
-                                                                            .arg(all));
-                                   dialog.setValue(done);
-                               });
+    const auto shown =
+        connect(this, &ReferenceDownload::progress, &dialog, [&dialog](int done, int all, const QString &call) {
+            dialog.setLabelText(call.isEmpty()
+                                    ? QStringLiteral("完成")
+                                    : QStringLiteral("正在下载 %1（第 %2 / %3 步）").arg(call).arg(done + 1).arg(all));
+            dialog.setValue(done);
+        });
     dialog.show();
 
     QEventLoop loop;

@@ -186,9 +186,8 @@ void TfrmCategories::filter() {
         for (const SiteCategories::Entry &step : path.value_or(QList<SiteCategories::Entry>())) {
             names << step.name;
         }
-        auto *item = new QListWidgetItem(QStringLiteral("(%1)%2").arg(e.id, names.isEmpty() ? e.name : names.join(
-                                                                                                  QStringLiteral(" > "))),
-                                         m_found);
+        auto *item = new QListWidgetItem(
+            QStringLiteral("(%1)%2").arg(e.id, names.isEmpty() ? e.name : names.join(QStringLiteral(" > "))), m_found);
         item->setData(IdRole, e.id);
     }
     if (found->isEmpty()) {

@@ -90,8 +90,8 @@ TfrmDomesticShipping::TfrmDomesticShipping(AppContext &ctx, Prompter &prompter, 
         iGrid->addWidget(line(p + QStringLiteral("ShippingServiceAdditionalCost"), international), 2 * k, 7);
         iGrid->addWidget(new QLabel(QStringLiteral("目的地"), international), 2 * k + 1, 0);
         for (int n = 0; n <= 3; ++n) {
-            QComboBox *to = box(p + QStringLiteral("ShipToLocation") + (n ? QString::number(n) : QString()), true,
-                                international);
+            QComboBox *to =
+                box(p + QStringLiteral("ShipToLocation") + (n ? QString::number(n) : QString()), true, international);
             m_destinations << to;
             iGrid->addWidget(to, 2 * k + 1, 1 + n);
         }

@@ -87,13 +87,13 @@ void TfrmPreAddItemLists::RzBitBtn1Click() {
     if (accounts.isEmpty()) {
         return;
     }
-    const PreListing::Result result = PreListing(m_ctx.dm().database(), m_ctx.dm().dialect())
-                                          .copy(m_drafts, accounts, m_ctx.Session.UserName);
+    const PreListing::Result result =
+        PreListing(m_ctx.dm().database(), m_ctx.dm().dialect()).copy(m_drafts, accounts, m_ctx.Session.UserName);
     if (!result.ok) {
         m_prompter.inform(QStringLiteral("保存失败，没有生成商品：%1").arg(result.error));
         return;
     }
-    m_prompter.inform(QStringLiteral("保存完毕，共生成 %1 个商品，请到[等待上传区]查看,并上传刊登发布")
-                          .arg(result.created.size()));
+    m_prompter.inform(
+        QStringLiteral("保存完毕，共生成 %1 个商品，请到[等待上传区]查看,并上传刊登发布").arg(result.created.size()));
     accept();
 }

@@ -83,5 +83,6 @@ void TfrmStoreCategory::RzBitBtn1Click() {
     ReferenceDownload download(m_ctx);
     const ReferenceDownload::Outcome outcome = download.run(this, {QStringLiteral("GetStore")});
     fillList();
-    m_prompter.inform(outcome.ok() ? QStringLiteral("Get Store Categories OK") : ReferenceDownload::failureText(outcome));
+    m_prompter.inform(outcome.ok() ? QStringLiteral("Get Store Categories OK")
+                                   : ReferenceDownload::failureText(outcome));
 }

@@ -199,8 +199,8 @@ void TfrmeBayCatalog::showProducts() {
         if (isWebAddress(p.stockPhotoUrl)) {
             m_pictures->load(p.stockPhotoUrl.trimmed(), [photo = QPointer<QLabel>(photo)](const QImage &image) {
                 if (photo && !image.isNull()) {
-                    photo->setPixmap(QPixmap::fromImage(image.scaled(80, 80, Qt::KeepAspectRatio,
-                                                                     Qt::SmoothTransformation)));
+                    photo->setPixmap(
+                        QPixmap::fromImage(image.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
                 }
             });
         }

@@ -29,8 +29,8 @@ QList<CatalogProduct> catalogue(const CategoryTree &tree, const Category &catego
     for (int i = 0; i < 12; ++i) {
         const QString brand = brands[i % brands.size()];
         const QString model = QStringLiteral("%1-%2").arg(QChar(u'A' + rng.range(0, 25))).arg(rng.range(100, 999));
-        QString title = QStringLiteral("%1 %2 %3 %4")
-                            .arg(brand, category.name, QString::fromLatin1(lines[i % 6]), model);
+        QString title =
+            QStringLiteral("%1 %2 %3 %4").arg(brand, category.name, QString::fromLatin1(lines[i % 6]), model);
         if (i == 0) {
             title = QStringLiteral("%1 \"%2\" <Limited Edition> & Gift Box %3").arg(brand, category.name, model);
         }

@@ -22,7 +22,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             exec(QStringLiteral("insert into sor_tab_items(Title,account_name) values('Item %1','huaxia')").arg(i));
         }
-        exec(QStringLiteral("update sor_tab_items set ScheduleTime='0,2@09:00:00@2099-12-18@2024-03-05' where LocalNo=4"));
+        exec(QStringLiteral(
+            "update sor_tab_items set ScheduleTime='0,2@09:00:00@2099-12-18@2024-03-05' where LocalNo=4"));
         exec(QStringLiteral("insert into sor_tab_items(Title,account_name,EbayStatus) values('Listed','huaxia',1)"));
     }
     CtlRun ctl(QStringList arguments) {
@@ -93,8 +94,8 @@ TEST_F(ListingVerbsTest, ScheduleWritesOnceSpacedWeeklyAndClearedValues) {
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     run = ctl({"schedule", "3", "--weekly", "0,7@20:00:00@2030-01-31"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_EQ(schedules(), (QStringList{"2024-03-11 10:00:00", "2024-03-11 10:30:00", "0,7@20:00:00@2030-01-31@2001-12-12",
-                                        "0,1,3@08:00:00@2030-01-31@2024-03-05"}));
+    EXPECT_EQ(schedules(), (QStringList{"2024-03-11 10:00:00", "2024-03-11 10:30:00",
+                                        "0,7@20:00:00@2030-01-31@2001-12-12", "0,1,3@08:00:00@2030-01-31@2024-03-05"}));
 
     run = ctl({"schedule", "1,2", "--clear"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();

@@ -14,11 +14,12 @@ protected:
         return a.at("/*/MappedCategoryArray/Category/CharacteristicsSets/AttributeSetID");
     }
     Answer search(const QString &set, const QString &keywords) const {
-        return call("GetProductSearchResults",
-                    QStringLiteral("<ErrorLanguage>en_US</ErrorLanguage><WarningLevel>High</WarningLevel><ProductSearch>"
-                                   "<CharacteristicSetIDs><ID>%1</ID></CharacteristicSetIDs><QueryKeywords>%2"
-                                   "</QueryKeywords></ProductSearch>")
-                        .arg(set, keywords));
+        return call(
+            "GetProductSearchResults",
+            QStringLiteral("<ErrorLanguage>en_US</ErrorLanguage><WarningLevel>High</WarningLevel><ProductSearch>"
+                           "<CharacteristicSetIDs><ID>%1</ID></CharacteristicSetIDs><QueryKeywords>%2"
+                           "</QueryKeywords></ProductSearch>")
+                .arg(set, keywords));
     }
 };
 

@@ -88,7 +88,8 @@ TEST_P(CategoryListsTest, TheSearchFindsNamesInAnyCaseAndNumbersWithWildcardsTak
     };
     QString error;
     for (const Case &c : cases) {
-        EXPECT_EQ(texts(tree().search(QString::fromUtf8(c.text), 50, &error)), c.found) << c.text << error.toStdString();
+        EXPECT_EQ(texts(tree().search(QString::fromUtf8(c.text), 50, &error)), c.found)
+            << c.text << error.toStdString();
     }
     EXPECT_EQ(texts(tree().search(QStringLiteral("o"), 2, &error)).size(), 2);
 }
@@ -110,8 +111,8 @@ TEST_P(CategoryListsTest, APathRunsFromTheTopAndTheSetBelongsToTheSite) {
 TEST_P(CategoryListsTest, StoreCategoriesAreTheAccountsOfTheSiteWithChildrenUnderTheirParents) {
     // site, account, id, name, parent (NULL for a NULL parent)
     const char *rows[][5] = {
-        {"0", "o'shop", "20", "Tea", ""},      {"0", "o'shop", "3", "Cups & Mugs", ""},
-        {"0", "o'shop", "31", "Glass", "3"},   {"0", "o'shop", "30", "Porcelain", "3"},
+        {"0", "o'shop", "20", "Tea", ""},        {"0", "o'shop", "3", "Cups & Mugs", ""},
+        {"0", "o'shop", "31", "Glass", "3"},     {"0", "o'shop", "30", "Porcelain", "3"},
         {"0", "o'shop", "4", "Orphan", nullptr}, {"0", "other", "5", "Not mine", ""},
         {"3", "o'shop", "6", "UK only", ""},
     };
@@ -123,7 +124,8 @@ TEST_P(CategoryListsTest, StoreCategoriesAreTheAccountsOfTheSiteWithChildrenUnde
         q.bindValue(QStringLiteral(":a"), QString::fromUtf8(r[1]));
         q.bindValue(QStringLiteral(":i"), QString::fromUtf8(r[2]));
         q.bindValue(QStringLiteral(":n"), QString::fromUtf8(r[3]));
-        q.bindValue(QStringLiteral(":p"), r[4] ? QVariant(QString::fromUtf8(r[4])) : QVariant(QMetaType(QMetaType::QString)));
+        q.bindValue(QStringLiteral(":p"),
+                    r[4] ? QVariant(QString::fromUtf8(r[4])) : QVariant(QMetaType(QMetaType::QString)));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
     QString error;

@@ -67,8 +67,9 @@ TEST_P(ItemSchedulesTest, ASaveIsRefusedWhenTheItemChangedSinceItWasLoaded) {
     };
     const Case cases[] = {
         // The service ran the weekly template: saving the loaded last run would make a second copy today.
-        {"WeeklyRun", weekly, QStringLiteral("update sor_tab_items set ScheduleTime='%2' where LocalNo=%1").arg(
-                                  QStringLiteral("%1"), ranToday)},
+        {"WeeklyRun", weekly,
+         QStringLiteral("update sor_tab_items set ScheduleTime='%2' where LocalNo=%1")
+             .arg(QStringLiteral("%1"), ranToday)},
         // Never scheduled (NULL), then scheduled by another desk.
         {"NullThenSet", std::nullopt,
          QStringLiteral("update sor_tab_items set ScheduleTime='2024-03-11 09:00:00' where LocalNo=%1")},
@@ -99,9 +100,10 @@ TEST_P(ItemSchedulesTest, AnUnchangedItemTakesTheNewValueNullSafely) {
     const QList<ItemSchedules::Loaded> loaded = load({never, once});
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_FALSE(loaded[0].value.has_value());
-    const ItemSchedules::Result r = ItemSchedules(m_ctx->dm().database())
-                                        .save({{never, loaded[0].value, QStringLiteral("0,5@08:00:00@2099-12-18@2001-12-12")},
-                                               {once, loaded[1].value, QString()}});
+    const ItemSchedules::Result r =
+        ItemSchedules(m_ctx->dm().database())
+            .save({{never, loaded[0].value, QStringLiteral("0,5@08:00:00@2099-12-18@2001-12-12")},
+                   {once, loaded[1].value, QString()}});
     EXPECT_EQ(r.outcome, ItemSchedules::Outcome::Saved) << r.error.toStdString();
     EXPECT_EQ(scheduleOf(never), QStringLiteral("0,5@08:00:00@2099-12-18@2001-12-12"));
     EXPECT_EQ(scheduleOf(once), QStringLiteral(""));

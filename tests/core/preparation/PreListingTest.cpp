@@ -40,9 +40,10 @@ protected:
         q.prepare(QStringLiteral("insert into sor_tab_temp_items(%1,MenuID) values(%2,7)")
                       .arg(columns.join(u','), marks.join(u',')));
         for (int i = 0; i < columns.size(); ++i) {
-            q.bindValue(u':' + columns[i], IntegerColumns.contains(columns[i])
-                                               ? QVariant(n * 100 + i)
-                                               : QVariant(QStringLiteral("%1 d%2 «%3» & 'x'").arg(columns[i]).arg(n).arg(i)));
+            q.bindValue(u':' + columns[i],
+                        IntegerColumns.contains(columns[i])
+                            ? QVariant(n * 100 + i)
+                            : QVariant(QStringLiteral("%1 d%2 «%3» & 'x'").arg(columns[i]).arg(n).arg(i)));
         }
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
         return value(QStringLiteral("select max(LocalNo) from sor_tab_temp_items")).toLongLong();
@@ -69,9 +70,9 @@ protected:
 TEST_P(PreListingTest, ThreeDraftsAndTwoAccountsGiveSixItemsWithEveryCopiedColumn) {
     ASSERT_EQ(PreListing::copiedColumns().size(), 61);
     const QList<qint64> drafts{draft(1), draft(2), draft(3)};
-    const PreListing::Result r = PreListing(m_ctx->dm().database(), m_ctx->dm().dialect())
-                                     .copy(drafts, {QStringLiteral("o'brien's shop"), QStringLiteral("huaxia")},
-                                           QStringLiteral("Zoë's desk"));
+    const PreListing::Result r =
+        PreListing(m_ctx->dm().database(), m_ctx->dm().dialect())
+            .copy(drafts, {QStringLiteral("o'brien's shop"), QStringLiteral("huaxia")}, QStringLiteral("Zoë's desk"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.created.size(), 6);
     EXPECT_EQ(items(), 6);
@@ -105,8 +106,8 @@ TEST_P(PreListingTest, AnUnknownDraftOrAccountCopiesNothing) {
         {{one}, {QStringLiteral("huaxia"), QStringLiteral("nobody' or '1'='1")}, QStringLiteral("nobody' or '1'='1")},
     };
     for (const Case &c : cases) {
-        const PreListing::Result r =
-            PreListing(m_ctx->dm().database(), m_ctx->dm().dialect()).copy(c.drafts, c.accounts, QStringLiteral("Admin"));
+        const PreListing::Result r = PreListing(m_ctx->dm().database(), m_ctx->dm().dialect())
+                                         .copy(c.drafts, c.accounts, QStringLiteral("Admin"));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(c.named)) << r.error.toStdString();
         EXPECT_TRUE(r.created.isEmpty());
@@ -116,7 +117,8 @@ TEST_P(PreListingTest, AnUnknownDraftOrAccountCopiesNothing) {
     PreListing pre(m_ctx->dm().database(), m_ctx->dm().dialect());
     EXPECT_TRUE(pre.copy({one}, {}, QStringLiteral("Admin")).ok);
     EXPECT_EQ(items(), 0);
-    EXPECT_EQ(pre.copy({one, one}, {QStringLiteral("third"), QStringLiteral("third")}, QStringLiteral("Admin")).created.size(),
+    EXPECT_EQ(pre.copy({one, one}, {QStringLiteral("third"), QStringLiteral("third")}, QStringLiteral("Admin"))
+                  .created.size(),
               1);
 }
 

@@ -42,11 +42,14 @@ protected:
     QStringList priorities(qint64 id) {
         QStringList p;
         for (int k = 0; k <= 2; ++k) {
-            p << value(QStringLiteral("select %1 from sor_tab_Shipping where Shipping_ID=%2").arg(DomesticPriority.arg(k)).arg(id));
+            p << value(QStringLiteral("select %1 from sor_tab_Shipping where Shipping_ID=%2")
+                           .arg(DomesticPriority.arg(k))
+                           .arg(id));
         }
         for (int k = 0; k <= 2; ++k) {
-            p << value(
-                QStringLiteral("select %1 from sor_tab_Shipping where Shipping_ID=%2").arg(InternationalPriority.arg(k)).arg(id));
+            p << value(QStringLiteral("select %1 from sor_tab_Shipping where Shipping_ID=%2")
+                           .arg(InternationalPriority.arg(k))
+                           .arg(id));
         }
         return p;
     }
@@ -109,7 +112,8 @@ TEST_P(ProfileStoreTest, PrioritiesFollowTheSlotsOfTheSavedProfileOnly) {
 
 TEST_P(ProfileStoreTest, ProfilesAreListedPerSiteAndPoliciesEverywhere) {
     const qint64 us = save({{QStringLiteral("SPD_Shipping_RuleName"), QStringLiteral("US free")}});
-    const qint64 de = save({{QStringLiteral("SPD_Shipping_RuleName"), QStringLiteral("Versand")}}, QStringLiteral("77"));
+    const qint64 de =
+        save({{QStringLiteral("SPD_Shipping_RuleName"), QStringLiteral("Versand")}}, QStringLiteral("77"));
     QString error;
     const auto usRows = shipping().list(QStringLiteral("0"), &error);
     ASSERT_TRUE(usRows) << error.toStdString();
@@ -130,8 +134,9 @@ TEST_P(ProfileStoreTest, ProfilesAreListedPerSiteAndPoliciesEverywhere) {
 }
 
 TEST_P(ProfileStoreTest, EditingAGoneProfileInsertsAndConsecutiveSavesAddRows) {
-    const ProfileStore::Values policy{{QStringLiteral("ReturnPolicy_ReturnsAcceptedOption"), QStringLiteral("ReturnsAccepted")},
-                                      {QStringLiteral("ReturnPolicy_Description"), QStringLiteral("30 days, \"no\" <questions>")}};
+    const ProfileStore::Values policy{
+        {QStringLiteral("ReturnPolicy_ReturnsAcceptedOption"), QStringLiteral("ReturnsAccepted")},
+        {QStringLiteral("ReturnPolicy_Description"), QStringLiteral("30 days, \"no\" <questions>")}};
     QString error;
     const qint64 first = policies().save(false, -1, policy, QStringLiteral("0"), &error);
     ASSERT_GT(first, 1) << error.toStdString();

@@ -33,26 +33,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Empty", "", ScheduleTime::Form::None, "", {}},
         ReadCase{"Blanks", "   ", ScheduleTime::Form::None, "", {}},
         ReadCase{"Once", "2011-01-19 08:30:00", ScheduleTime::Form::Once, "2011-01-19 08:30:00", {}},
-        ReadCase{"Weekly", "0,1,3,5@08:00:00@2099-12-18@2001-12-12", ScheduleTime::Form::Weekly,
-                 "0,1,3,5@08:00:00@2099-12-18@2001-12-12", {1, 3, 5}},
-        ReadCase{"WeeklyWithoutDays", "0@21:15:00@2030-01-01@2024-03-01", ScheduleTime::Form::Weekly,
-                 "0@21:15:00@2030-01-01@2024-03-01", {}},
+        ReadCase{"Weekly",
+                 "0,1,3,5@08:00:00@2099-12-18@2001-12-12",
+                 ScheduleTime::Form::Weekly,
+                 "0,1,3,5@08:00:00@2099-12-18@2001-12-12",
+                 {1, 3, 5}},
+        ReadCase{"WeeklyWithoutDays",
+                 "0@21:15:00@2030-01-01@2024-03-01",
+                 ScheduleTime::Form::Weekly,
+                 "0@21:15:00@2030-01-01@2024-03-01",
+                 {}},
         // Days in any order and repeated are read as a set; written in order.
-        ReadCase{"DaysOutOfOrder", "0,7,1,7@08:00:00@2099-12-18@2001-12-12", ScheduleTime::Form::Weekly,
-                 "0,1,7@08:00:00@2099-12-18@2001-12-12", {1, 7}},
+        ReadCase{"DaysOutOfOrder",
+                 "0,7,1,7@08:00:00@2099-12-18@2001-12-12",
+                 ScheduleTime::Form::Weekly,
+                 "0,1,7@08:00:00@2099-12-18@2001-12-12",
+                 {1, 7}},
         ReadCase{"OnceWithoutTime", "2011-01-19", ScheduleTime::Form::Unreadable, "2011-01-19", {}},
         ReadCase{"OnceBadMonth", "2011-13-19 08:30:00", ScheduleTime::Form::Unreadable, "2011-13-19 08:30:00", {}},
         ReadCase{"OnceShortTime", "2011-01-19 8:30", ScheduleTime::Form::Unreadable, "2011-01-19 8:30", {}},
-        ReadCase{"WeeklyBadTime", "0,2@25:00:00@2099-12-18@2001-12-12", ScheduleTime::Form::Unreadable,
-                 "0,2@25:00:00@2099-12-18@2001-12-12", {2}},
-        ReadCase{"WeeklyBadDay", "0,8@08:00:00@2099-12-18@2001-12-12", ScheduleTime::Form::Unreadable,
-                 "0,8@08:00:00@2099-12-18@2001-12-12", {}},
-        ReadCase{"WeeklyBadEndDate", "0,1@08:00:00@someday@2001-12-12", ScheduleTime::Form::Unreadable,
-                 "0,1@08:00:00@someday@2001-12-12", {1}},
-        ReadCase{"WeeklyWithoutLastRun", "0,1@08:00:00@2099-12-18", ScheduleTime::Form::Unreadable,
-                 "0,1@08:00:00@2099-12-18", {1}},
-        ReadCase{"WeeklyExtraField", "0,1@08:00:00@2099-12-18@2001-12-12@x", ScheduleTime::Form::Unreadable,
-                 "0,1@08:00:00@2099-12-18@2001-12-12@x", {1}}),
+        ReadCase{"WeeklyBadTime",
+                 "0,2@25:00:00@2099-12-18@2001-12-12",
+                 ScheduleTime::Form::Unreadable,
+                 "0,2@25:00:00@2099-12-18@2001-12-12",
+                 {2}},
+        ReadCase{"WeeklyBadDay",
+                 "0,8@08:00:00@2099-12-18@2001-12-12",
+                 ScheduleTime::Form::Unreadable,
+                 "0,8@08:00:00@2099-12-18@2001-12-12",
+                 {}},
+        ReadCase{"WeeklyBadEndDate",
+                 "0,1@08:00:00@someday@2001-12-12",
+                 ScheduleTime::Form::Unreadable,
+                 "0,1@08:00:00@someday@2001-12-12",
+                 {1}},
+        ReadCase{"WeeklyWithoutLastRun",
+                 "0,1@08:00:00@2099-12-18",
+                 ScheduleTime::Form::Unreadable,
+                 "0,1@08:00:00@2099-12-18",
+                 {1}},
+        ReadCase{"WeeklyExtraField",
+                 "0,1@08:00:00@2099-12-18@2001-12-12@x",
+                 ScheduleTime::Form::Unreadable,
+                 "0,1@08:00:00@2099-12-18@2001-12-12@x",
+                 {1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScheduleTime, AnUnreadableWeeklyValueKeepsWhatCanBeRead) {
@@ -64,7 +88,8 @@ TEST(ScheduleTime, AnUnreadableWeeklyValueKeepsWhatCanBeRead) {
 }
 
 TEST(ScheduleTime, ValuesAreWrittenInTheSharedForms) {
-    EXPECT_EQ(ScheduleTime::once(QDate(2024, 3, 11), QTime(9, 5, 7, 300)).text(), QStringLiteral("2024-03-11 09:05:07"));
+    EXPECT_EQ(ScheduleTime::once(QDate(2024, 3, 11), QTime(9, 5, 7, 300)).text(),
+              QStringLiteral("2024-03-11 09:05:07"));
     EXPECT_EQ(ScheduleTime::weekly({3, 1, 9}, QTime(8, 0), QDate(2099, 12, 18)).text(),
               QStringLiteral("0,1,3@08:00:00@2099-12-18@2001-12-12"));
     EXPECT_EQ(ScheduleTime::weekly({}, QTime(8, 0), QDate(2099, 12, 18), QDate(2024, 3, 4)).text(),
@@ -130,19 +155,23 @@ struct SpacingCase {
 
 TEST(ScheduleSpacing, FourItemsFromTenEveryThirtyMinutesAndOtherUnits) {
     const SpacingCase cases[] = {
-        {"30m", true, "2024-03-11 11:30:00"}, {"2h", true, "2024-03-11 16:00:00"},
-        {"1d", true, "2024-03-14 10:00:00"},  {"0m", true, "2024-03-11 10:00:00"},
-        {"30", false, ""},                    {"-5m", false, ""},
-        {"1.5h", false, ""},                  {"30 m", false, ""},
-        {"m", false, ""},                     {"1w", false, ""},
+        {"30m", true, "2024-03-11 11:30:00"},
+        {"2h", true, "2024-03-11 16:00:00"},
+        {"1d", true, "2024-03-14 10:00:00"},
+        {"0m", true, "2024-03-11 10:00:00"},
+        {"30", false, ""},
+        {"-5m", false, ""},
+        {"1.5h", false, ""},
+        {"30 m", false, ""},
+        {"m", false, ""},
+        {"1w", false, ""},
     };
     const QDateTime base(Monday, QTime(10, 0));
     for (const SpacingCase &c : cases) {
         const auto spacing = ScheduleSpacing::parse(QLatin1String(c.text));
         ASSERT_EQ(spacing.has_value(), c.valid) << c.text;
         if (spacing) {
-            EXPECT_EQ(spacing->after(base, 3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                      QLatin1String(c.fourth))
+            EXPECT_EQ(spacing->after(base, 3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QLatin1String(c.fourth))
                 << c.text;
         }
     }

@@ -23,7 +23,8 @@ protected:
         exec(QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,"
                             "CategoryParentID) values(0,'424242','3','No catalogue','1059')"));
         QWidget window;
-        const ReferenceDownload::Outcome outcome = ReferenceDownload(*m_ctx).run(&window, {QStringLiteral("GetCategory2CS")});
+        const ReferenceDownload::Outcome outcome =
+            ReferenceDownload(*m_ctx).run(&window, {QStringLiteral("GetCategory2CS")});
         EXPECT_TRUE(outcome.ok()) << outcome.problems.join(u'\n').toStdString();
         return outcome.ok();
     }

@@ -20,10 +20,12 @@ namespace {
 TEST_F(EditorTest, ThePickersFillTheItemsBoxes) {
     exec(QStringLiteral("insert into sor_tab_Shipping(site_id,SPD_Shipping_RuleName) values(0,'Free')"));
     exec(QStringLiteral("insert into sor_tab_Shipping(site_id,SPD_Shipping_RuleName) values(77,'Versand')"));
-    exec(QStringLiteral("insert into sor_tab_ReturnPolicy(ReturnPolicy_ReturnsAcceptedOption) values('ReturnsNotAccepted')"));
-    exec(QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,CategoryParentID) "
-                        "values(0,'11450','1','Clothing','11450'),(0,'1059','2','Men','11450'),"
-                        "(77,'9','1','Kleidung','9')"));
+    exec(QStringLiteral(
+        "insert into sor_tab_ReturnPolicy(ReturnPolicy_ReturnsAcceptedOption) values('ReturnsNotAccepted')"));
+    exec(
+        QStringLiteral("insert into sor_tab_categories(site_id,CategoryID,CategoryLevel,CategoryName,CategoryParentID) "
+                       "values(0,'11450','1','Clothing','11450'),(0,'1059','2','Men','11450'),"
+                       "(77,'9','1','Kleidung','9')"));
     auto window = editor(true);
     const auto activate = [&](const char *link) {
         emit child<QLabel>(*window, QLatin1String(link))->linkActivated(QStringLiteral("#"));
@@ -39,7 +41,8 @@ TEST_F(EditorTest, ThePickersFillTheItemsBoxes) {
         child<QPushButton>(*profiles, QStringLiteral("RzBitBtn3"))->click();
     });
     activate("Label38");
-    EXPECT_EQ(text(*window, QStringLiteral("Shipping_ID")), value(QStringLiteral("select Shipping_ID from sor_tab_Shipping where site_id=77")));
+    EXPECT_EQ(text(*window, QStringLiteral("Shipping_ID")),
+              value(QStringLiteral("select Shipping_ID from sor_tab_Shipping where site_id=77")));
     EXPECT_EQ(m_ctx->Session.site_id, QStringLiteral("77"));
 
     whenModal<TfrmReturnPolicy>([this](TfrmReturnPolicy *policies) {
@@ -63,16 +66,16 @@ TEST_F(EditorTest, ThePickersFillTheItemsBoxes) {
     activate("Label20");
     EXPECT_EQ(text(*window, QStringLiteral("PrimaryCategory_CategoryID")), QStringLiteral("1059"));
     // Cancelled, the box keeps its category.
-    whenModal<TfrmCategories>([](TfrmCategories *picker) {
-        picker->findChild<QPushButton *>(QStringLiteral("RzBitBtn3"))->click();
-    });
+    whenModal<TfrmCategories>(
+        [](TfrmCategories *picker) { picker->findChild<QPushButton *>(QStringLiteral("RzBitBtn3"))->click(); });
     activate("Label20");
     EXPECT_EQ(text(*window, QStringLiteral("PrimaryCategory_CategoryID")), QStringLiteral("1059"));
 
     m_ctx->CurrentAccount.account_name = QStringLiteral("huaxia");
     whenModal<TfrmeBayCatalog>([this](TfrmeBayCatalog *search) {
         child<QLineEdit>(*search, QStringLiteral("EditProductID"))->setText(QStringLiteral(" 424242 "));
-        child<QLineEdit>(*search, QStringLiteral("EditTitle"))->setText(QStringLiteral("Levi's \"501\" <Original> & Co"));
+        child<QLineEdit>(*search, QStringLiteral("EditTitle"))
+            ->setText(QStringLiteral("Levi's \"501\" <Original> & Co"));
         child<QPushButton>(*search, QStringLiteral("RzBitBtn2"))->click();
     });
     activate("Label16");
@@ -88,9 +91,10 @@ TEST_F(EditorTest, ThePickersFillTheItemsBoxes) {
 TEST_F(EditorTest, TheLiveEditorPicksAStoreCategoryOfTheItemsAccount) {
     exec(QStringLiteral("insert into sor_tab_StoreCategories(site_id,account_name,CategoryID,CategoryName,ParentID) "
                         "values(0,'shop2','12','Mugs',''),(0,'shop1','13','Not this one','')"));
-    const qint64 item = insert(QStringLiteral("sor_tab_items"), {{QStringLiteral("Title"), QStringLiteral("Mug")},
-                                                                 {QStringLiteral("Site"), QStringLiteral("US")},
-                                                                 {QStringLiteral("account_name"), QStringLiteral("shop2")}});
+    const qint64 item =
+        insert(QStringLiteral("sor_tab_items"), {{QStringLiteral("Title"), QStringLiteral("Mug")},
+                                                 {QStringLiteral("Site"), QStringLiteral("US")},
+                                                 {QStringLiteral("account_name"), QStringLiteral("shop2")}});
     auto window = editor(false);
     ASSERT_TRUE(window->LoadItem(item));
     whenModal<TfrmStoreCategory>([](TfrmStoreCategory *picker) {

@@ -39,14 +39,16 @@ protected:
         QJsonObject account = accounts.first().toObject();
         account.insert(
             QStringLiteral("store"),
-            QJsonObject{{QStringLiteral("name"), QStringLiteral("东方小铺")},
-                        {QStringLiteral("categories"),
-                         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("茶具 Tea Sets")},
-                                                {QStringLiteral("children"),
-                                                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("茶壶 Teapots")}},
-                                                            QJsonObject{{QStringLiteral("name"), QStringLiteral("茶杯 Cups")}}}}},
-                                    QJsonObject{{QStringLiteral("name"), QStringLiteral("丝巾 Scarves")}},
-                                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Other")}}}}});
+            QJsonObject{
+                {QStringLiteral("name"), QStringLiteral("东方小铺")},
+                {QStringLiteral("categories"),
+                 QJsonArray{
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("茶具 Tea Sets")},
+                                 {QStringLiteral("children"),
+                                  QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("茶壶 Teapots")}},
+                                             QJsonObject{{QStringLiteral("name"), QStringLiteral("茶杯 Cups")}}}}},
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("丝巾 Scarves")}},
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("Other")}}}}});
         accounts[0] = account;
         s.insert(QStringLiteral("accounts"), accounts);
         REQUIRE_SIM(m_sim, s, QStringList());
@@ -72,7 +74,8 @@ protected:
             "('ReturnsAccepted','Exchange','Days_14','Seller','30天无理由退换货 — returns within 14 days, we pay the "
             "postage')",
             "insert into sor_tab_temp_items(Title) values('Silk Scarf 丝巾'),('Teapot 茶壶'),('LED Lamp 台灯')",
-            "insert into sor_tab_items(Title,account_name,ScheduleTime) values('Silk Scarf 丝巾 Women Floral 90 x 90 cm',"
+            "insert into sor_tab_items(Title,account_name,ScheduleTime) values('Silk Scarf 丝巾 Women Floral 90 x 90 "
+            "cm',"
             "'东方小铺','0,1,3,5@08:30:00@2026-12-31@2026-03-09'),('Teapot 茶壶','东方小铺',NULL),"
             "('LED Lamp 台灯','东方小铺',NULL)",
         };
@@ -81,9 +84,9 @@ protected:
             ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString() << sql;
         }
         QWidget anchor;
-        const ReferenceDownload::Outcome outcome = ReferenceDownload(*m_ctx).run(
-            &anchor, {QStringLiteral("GeteBayDetails"), QStringLiteral("GetCategories"),
-                      QStringLiteral("GetCategory2CS"), QStringLiteral("GetStore")});
+        const ReferenceDownload::Outcome outcome =
+            ReferenceDownload(*m_ctx).run(&anchor, {QStringLiteral("GeteBayDetails"), QStringLiteral("GetCategories"),
+                                                    QStringLiteral("GetCategory2CS"), QStringLiteral("GetStore")});
         ASSERT_TRUE(outcome.ok()) << outcome.problems.join(u'\n').toStdString();
     }
 

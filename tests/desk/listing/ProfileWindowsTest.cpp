@@ -18,20 +18,21 @@ const QString IntSlot = QStringLiteral("SPD_IntShippingServiceOption%1_ShippingS
 class ProfileWindowsTest : public PrepFixture {
 protected:
     void services() {
-        exec(QStringLiteral("insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
-                            "values('US','USPSPriority','USPS Priority Mail(1-3 Days)',0)"));
-        exec(QStringLiteral("insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
-                            "values('US','ePacketChinaInternational','ePacket delivery from China',1)"));
-        exec(QStringLiteral("insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
-                            "values('Germany','DE_DHLPaket','DHL Paket',0)"));
+        exec(QStringLiteral(
+            "insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
+            "values('US','USPSPriority','USPS Priority Mail(1-3 Days)',0)"));
+        exec(QStringLiteral(
+            "insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
+            "values('US','ePacketChinaInternational','ePacket delivery from China',1)"));
+        exec(QStringLiteral(
+            "insert into sor_tab_ShippingProviders(site,ShippingService,ShippingDescription,internalFlag) "
+            "values('Germany','DE_DHLPaket','DHL Paket',0)"));
     }
     static void clickRow(QTableWidget *grid, int row) {
         grid->setCurrentCell(row, 1);
         emit grid->cellClicked(row, 1);
     }
-    static QAction *tool(QWidget &window, const char *name) {
-        return window.findChild<QAction *>(QLatin1String(name));
-    }
+    static QAction *tool(QWidget &window, const char *name) { return window.findChild<QAction *>(QLatin1String(name)); }
 };
 
 TEST_F(ProfileWindowsTest, AServiceTheSiteDoesNotOfferIsResavedEmptyAndOtherSitesStayHidden) {
@@ -72,12 +73,13 @@ TEST_F(ProfileWindowsTest, AServiceTheSiteDoesNotOfferIsResavedEmptyAndOtherSite
     EXPECT_EQ(window.editMode(), 0);
     EXPECT_EQ(column(QStringLiteral("select %1 from sor_tab_Shipping where Shipping_ID=%2").arg(Slot.arg(0), mixed)),
               QStringList{QString()});
-    EXPECT_EQ(column(QStringLiteral("select SPD_ShippingServiceOptions1_ShippingServicePriority||'|'||"
-                                    "SPD_IntShippingServiceOption0_ShipToLocation||'|'||SPD_ExcludeShipToLocation1||'|'||"
-                                    "SPD_IntShippingServiceOption0_ShippingServicePriority from sor_tab_Shipping "
-                                    "where Shipping_ID=%1")
-                         .arg(mixed)),
-              QStringList{QStringLiteral("2|Worldwide|Africa|1")});
+    EXPECT_EQ(
+        column(QStringLiteral("select SPD_ShippingServiceOptions1_ShippingServicePriority||'|'||"
+                              "SPD_IntShippingServiceOption0_ShipToLocation||'|'||SPD_ExcludeShipToLocation1||'|'||"
+                              "SPD_IntShippingServiceOption0_ShippingServicePriority from sor_tab_Shipping "
+                              "where Shipping_ID=%1")
+                   .arg(mixed)),
+        QStringList{QStringLiteral("2|Worldwide|Africa|1")});
     EXPECT_EQ(column(QStringLiteral("select SPD_ShippingServiceOptions0_ShippingServicePriority from sor_tab_Shipping "
                                     "where Shipping_ID=%1")
                          .arg(mixed)),
@@ -109,7 +111,8 @@ TEST_F(ProfileWindowsTest, DeletingWarnsOfTheItemsThatUseAProfileAndChoosingSets
         m_prompter.answer = false;
         tool(window, "tlbDelete")->trigger();
         EXPECT_EQ(m_prompter.questions.last(),
-                  QStringLiteral("还有 2 个商品和草稿在用这个运费模板，删除以后它们刊登时会出错。\n你确认要删除选中的记录吗?"));
+                  QStringLiteral(
+                      "还有 2 个商品和草稿在用这个运费模板，删除以后它们刊登时会出错。\n你确认要删除选中的记录吗?"));
         EXPECT_EQ(grid->rowCount(), 1);
         m_ctx->Session.Shipping_ID = QStringLiteral("9");
         emit grid->cellDoubleClicked(0, 0);
@@ -121,8 +124,10 @@ TEST_F(ProfileWindowsTest, DeletingWarnsOfTheItemsThatUseAProfileAndChoosingSets
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("ReturnsAccepted"));
     // A new policy with text typed into a choice box, then edited: one row more, not two.
-    child<QComboBox>(window, QStringLiteral("ReturnPolicy_ReturnsWithinOption"))->setEditText(QStringLiteral("Days_45"));
-    child<QPlainTextEdit>(window, QStringLiteral("ReturnPolicy_Description"))->setPlainText(QStringLiteral("<b>no</b>"));
+    child<QComboBox>(window, QStringLiteral("ReturnPolicy_ReturnsWithinOption"))
+        ->setEditText(QStringLiteral("Days_45"));
+    child<QPlainTextEdit>(window, QStringLiteral("ReturnPolicy_Description"))
+        ->setPlainText(QStringLiteral("<b>no</b>"));
     child<QPushButton>(window, QStringLiteral("RzBitBtn1"))->click();
     ASSERT_EQ(grid->rowCount(), 2);
     clickRow(grid, 1);
@@ -137,8 +142,9 @@ TEST_F(ProfileWindowsTest, DeletingWarnsOfTheItemsThatUseAProfileAndChoosingSets
     grid->setCurrentCell(0, 0);
     m_prompter.answer = true;
     tool(window, "tlbDelete")->trigger();
-    EXPECT_EQ(m_prompter.questions.last(),
-              QStringLiteral("还有 2 个商品和草稿在用这个退换货政策，删除以后它们刊登时会出错。\n你确认要删除选中的记录?"));
+    EXPECT_EQ(
+        m_prompter.questions.last(),
+        QStringLiteral("还有 2 个商品和草稿在用这个退换货政策，删除以后它们刊登时会出错。\n你确认要删除选中的记录?"));
     EXPECT_EQ(grid->rowCount(), 1);
     grid->setCurrentCell(0, 0);
     tool(window, "tlbDelete")->trigger();
@@ -165,7 +171,8 @@ TEST_F(ProfileWindowsTest, TheShippingServicesComeFromTheMarketplaceAndAFailureI
     EXPECT_GE(first->findData(QStringLiteral("ePacketChina")), 1);
     EXPECT_EQ(first->itemText(first->findData(QStringLiteral("ePacketChina"))),
               QStringLiteral("ePacket delivery from China(7-12 Days)"));
-    const int international = child<QComboBox>(window, IntSlot.arg(0))->findData(QStringLiteral("USPSPriorityMailInternational"));
+    const int international =
+        child<QComboBox>(window, IntSlot.arg(0))->findData(QStringLiteral("USPSPriorityMailInternational"));
     EXPECT_GE(international, 1);
     const int domestic = first->count();
 
