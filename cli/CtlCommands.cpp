@@ -12,6 +12,7 @@
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
 #include "AuthoriseVerb.h"
+#include "ListingVerbs.h"
 #include "MessageVerbs.h"
 #include "SheetVerbs.h"
 #include "users/LoginService.h"
@@ -28,9 +29,14 @@ const QStringList ValueOptions{QStringLiteral("--home"),
                                QStringLiteral("--paypal-api-user"),
                                QStringLiteral("--template"),
                                QStringLiteral("--paypal"),
-                               QStringLiteral("--wait")};
+                               QStringLiteral("--wait"),
+                               QStringLiteral("--drafts"),
+                               QStringLiteral("--accounts"),
+                               QStringLiteral("--once"),
+                               QStringLiteral("--every"),
+                               QStringLiteral("--weekly")};
 // Options without a value.
-const QStringList FlagOptions{QStringLiteral("--reauthorise")};
+const QStringList FlagOptions{QStringLiteral("--reauthorise"), QStringLiteral("--clear")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
 const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("schema-sql"),
@@ -47,7 +53,9 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("import-products"),
                         QStringLiteral("import-variations"),
                         QStringLiteral("import-tracking"),
-                        QStringLiteral("stock")};
+                        QStringLiteral("stock"),
+                        QStringLiteral("prelist"),
+                        QStringLiteral("schedule")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -284,6 +292,26 @@ int CtlCommands::run(const QStringList &arguments) {
         verb == QLatin1String("account-authorise")) {
         return afterSale(arguments, verb, rest);
     }
+    if (verb == QLatin1String("prelist")) {
+        if (!rest.isEmpty()) {
+            return usage(m_err);
+        }
+        return ListingVerbs(ProgramHome::resolve(arguments), m_out, m_err)
+            .prelist(optionValue(arguments, QStringLiteral("--drafts")),
+                     optionValue(arguments, QStringLiteral("--accounts")));
+    }
+    if (verb == QLatin1String("schedule")) {
+        if (rest.size() != 1) {
+            return usage(m_err);
+        }
+        ListingVerbs::Schedule request;
+        request.keys = rest[0];
+        request.once = optionValue(arguments, QStringLiteral("--once"));
+        request.every = optionValue(arguments, QStringLiteral("--every"));
+        request.weekly = optionValue(arguments, QStringLiteral("--weekly"));
+        request.clear = arguments.contains(QStringLiteral("--clear"));
+        return ListingVerbs(ProgramHome::resolve(arguments), m_out, m_err).schedule(request);
+    }
     // import-response
     if (rest.size() != 2) {
         return usage(m_err);
@@ -340,6 +368,15 @@ int CtlCommands::usage(QTextStream &to) {
           "                        row number, with the reason); a file refused as a whole stores nothing (exit 1)\n"
           "  stock                 compute every product's stock and print one line per product: number, on\n"
           "                        sale, sold, shipped, in stock (tab-separated)\n"
+          "  prelist --drafts KEYS --accounts NAMES\n"
+          "                        copy each draft once for every account (both separated by commas) into\n"
+          "                        the items waiting to be listed, all or none; prints the new item numbers\n"
+          "  schedule KEYS --once \"YYYY-MM-DD hh:mm:ss\" [--every N{m|h|d}]\n"
+          "  schedule KEY --weekly \"0,1,3@hh:mm:ss@YYYY-MM-DD\"\n"
+          "  schedule KEYS --clear\n"
+          "                        when items (keys separated by commas) are listed: once, the k-th key at\n"
+          "                        the time plus k spacings; weekly on the days (1 Monday to 7 Sunday) until\n"
+          "                        the end date; or not. All or none, and only items unchanged since read\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;

@@ -54,7 +54,7 @@ public:
     QString PickedProductName;
     QString PickedProductPrice;
     QString PickedCategoryID;
-    QString PickedStoreCategoryID[2];
+    QString PickedStoreCategoryID;
     int CurrentMenuID = -1;
 
 private:

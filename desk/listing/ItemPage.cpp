@@ -76,6 +76,12 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     const auto later = [this, &prompter](const char *name, const QString &caption) {
         return laterLink(QLatin1String(name), QStringLiteral("选择"), caption, prompter, this);
     };
+    const auto picker = [this](const char *name) {
+        auto *label = new QLabel(link(QStringLiteral("选择")), this);
+        label->setObjectName(QLatin1String(name));
+        connect(label, &QLabel::linkActivated, this, [this, name] { emit pickerRequested(QLatin1String(name)); });
+        return label;
+    };
 
     m_site = choiceBox(QStringLiteral("site"), sites, this);
     auto *country = choiceBox(QStringLiteral("Country"), ReferenceLists::editorCountryCodes(), this);
@@ -118,11 +124,11 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     connect(category, &QLineEdit::editingFinished, this,
             [this, category] { emit categoryLeft(category->text().trimmed()); });
     grid->addWidget(category, row, 1);
-    grid->addWidget(later("Label20", QStringLiteral("选择ebay分类")), row, 2);
+    grid->addWidget(picker("Label20"), row, 2);
     if (spec.storeCategory) {
         grid->addWidget(caption(QStringLiteral("店铺分类")), row, 3);
         grid->addWidget(textBox(QStringLiteral("Storefront_StoreCategoryID"), this), row, 4);
-        grid->addWidget(later("Label9", QStringLiteral("选择店铺分类")), row, 5);
+        grid->addWidget(picker("Label9"), row, 5);
     }
     ++row;
 
@@ -165,17 +171,15 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
 
     grid->addWidget(caption(QStringLiteral("运费模板")), row, 0);
     grid->addWidget(textBox(QStringLiteral("Shipping_ID"), this), row, 1);
-    grid->addWidget(later("Label38", QStringLiteral("选择运费模板")), row, 2);
+    grid->addWidget(picker("Label38"), row, 2);
     grid->addWidget(caption(QStringLiteral("退换政策")), row, 3);
     grid->addWidget(textBox(QStringLiteral("ReturnPolicy_ID"), this), row, 4);
-    grid->addWidget(later("Label39", QStringLiteral("选择退换政策")), row, 5);
+    grid->addWidget(picker("Label39"), row, 5);
     ++row;
 
     grid->addWidget(caption(QStringLiteral("Catalog ProductID")), row, 0);
     grid->addWidget(textBox(QStringLiteral("ProductListingDetails_ProductReferenceID"), this), row, 1);
-    grid->addWidget(
-        later(spec.editor == ItemColumns::Editor::Draft ? "Label16" : "Label3", QStringLiteral("Catalog 搜索")), row,
-        2);
+    grid->addWidget(picker(spec.editor == ItemColumns::Editor::Draft ? "Label16" : "Label3"), row, 2);
     ++row;
 
     auto *pictures = new QHBoxLayout;

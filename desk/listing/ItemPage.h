@@ -45,6 +45,8 @@ signals:
     void productPickRequested();
     // The category box was left (or Enter pressed in it) with this trimmed text.
     void categoryLeft(const QString &categoryId);
+    // A 选择 link of a picker window (Label20, Label9, Label38, Label39, Label16, Label3).
+    void pickerRequested(const QString &link);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

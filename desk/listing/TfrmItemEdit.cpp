@@ -6,6 +6,7 @@
 #include "items/ItemSpecificsStore.h"
 #include "listing/DescriptionEditor.h"
 #include "listing/ItemDescriptionPage.h"
+#include "listing/ItemPickers.h"
 #include "listing/ItemPage.h"
 #include "listing/PictureBox.h"
 #include "listing/PictureLoader.h"
@@ -38,9 +39,7 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     setModal(true);
     m_ctx.PickedProductID.clear();
     m_ctx.PickedCategoryID.clear();
-    for (QString &picked : m_ctx.PickedStoreCategoryID) {
-        picked.clear();
-    }
+    m_ctx.PickedStoreCategoryID.clear();
     m_pictures = new PictureLoader(readNetworkOptions(m_ctx.dm().home()), this);
 
     m_pages = new QTabWidget(this);
@@ -86,6 +85,9 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     connect(m_itemPage, &ItemPage::picturePressed, this, &TfrmItemEdit::Image1MouseDown);
     connect(m_itemPage, &ItemPage::categoryLeft, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
     connect(m_itemPage, &ItemPage::productPickRequested, this, &TfrmItemEdit::Label19Click);
+    auto *pickers = new ItemPickers(m_ctx, m_prompter, m_store, m_itemPage, this);
+    connect(m_itemPage, &ItemPage::pickerRequested, pickers, &ItemPickers::open);
+    connect(pickers, &ItemPickers::categoryPicked, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
     connect(m_description->editor(), &DescriptionEditor::templatesRequested, this, &TfrmItemEdit::openTemplates);
     connect(m_itemPage, &ItemPage::countryHelpRequested, this, [this] {
         DeskLinks::open(DeskLinks::read(m_ctx.dm().home()).homePage.resolved(QUrl(QStringLiteral("/countrycode.htm"))));

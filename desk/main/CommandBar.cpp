@@ -2,6 +2,7 @@
 
 #include "aftersale/AfterSaleRouter.h"
 #include "engine/CallNames.h"
+#include "listing/ListingRouter.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -46,7 +47,7 @@ bool CommandBar::isAvailable(const QString &hint, int kind) {
     if (hint == QLatin1String("ViewDetails")) {
         return true;
     }
-    if (local.contains(hint) || AfterSaleRouter::handles(hint, kind)) {
+    if (local.contains(hint) || AfterSaleRouter::handles(hint, kind) || ListingRouter::handles(hint)) {
         return true;
     }
     return CallNames::isListingCall(hint) || CallNames::isPagedDownload(hint) || CallNames::isPerRecordAction(hint);

@@ -7,6 +7,7 @@
 #include "engine/CallNames.h"
 #include "lists/PreviewPages.h"
 #include "lists/RecordOperations.h"
+#include "listing/ListingRouter.h"
 #include "listing/TfrmEBayItemEdit.h"
 #include "listing/TfrmProductsManage.h"
 #include "listing/TfrmTempItemEdit.h"
@@ -510,6 +511,13 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
         if (!url.isEmpty()) {
             DeskLinks::open(QUrl(url));
         }
+        return;
+    }
+    if (ListingRouter::handles(hint)) {
+        ListingRouter listing(m_ctx, m_prompter, this);
+        connect(&listing, &ListingRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
+        connect(&listing, &ListingRouter::accountsChanged, this, &TfrmMainLocalEBay::refillAccountList);
+        listing.route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }});
         return;
     }
     if (m_afterSale->route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }})) {

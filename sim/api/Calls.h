@@ -35,6 +35,7 @@ void getCategorySpecifics(CallContext &ctx);
 void getStore(CallContext &ctx);
 void geteBayDetails(CallContext &ctx);
 void geteBayOfficialTime(CallContext &ctx);
+void getProductSearchResults(CallContext &ctx);
 
 void uploadSiteHostedPictures(CallContext &ctx);
 

@@ -49,6 +49,7 @@ const QHash<QString, CallInfo> &calls() {
         {"GetStore", {Calls::getStore, true}},
         {"GeteBayDetails", {Calls::geteBayDetails, true}},
         {"GeteBayOfficialTime", {Calls::geteBayOfficialTime, true}},
+        {"GetProductSearchResults", {Calls::getProductSearchResults, true}},
         {"UploadSiteHostedPictures", {Calls::uploadSiteHostedPictures, true}},
         {"GetSessionID", {Calls::getSessionID, false}},
         {"FetchToken", {Calls::fetchToken, false}},

@@ -294,9 +294,16 @@ void CategoryTree::generate(int targetCount) {
         }
     }
 
-    // Characteristics sets for about a third of the leaves (GetCategory2CS).
+    // Characteristics sets for about a third of the leaves (GetCategory2CS), and for the well-known
+    // ones, so that catalogue searches can be rehearsed in them.
+    QSet<QString> known;
+    for (const auto &[top, list] : anchors()) {
+        for (const Anchor &a : list) {
+            known.insert(QString::fromLatin1(a.leafId));
+        }
+    }
     for (Category &c : m_categories) {
-        if (c.leaf() && Rng::mix(c.id.toULongLong() * 31 + quint64(m_siteId)) % 3 == 0) {
+        if (c.leaf() && (known.contains(c.id) || Rng::mix(c.id.toULongLong() * 31 + quint64(m_siteId)) % 3 == 0)) {
             c.attributeSetId = 1000 + int(Rng::mix(c.id.toULongLong()) % 4000);
         }
     }

@@ -1,6 +1,7 @@
 #include "web/WebPages.h"
 
 #include "market/MarketState.h"
+#include "market/Rng.h"
 #include "market/SiteData.h"
 #include "xml/XmlNode.h"
 
@@ -117,6 +118,58 @@ HttpResponse picture(MarketState &state, const QByteArray &path) {
     return r;
 }
 
+// A catalogue product's stock photo: a small picture in a colour of its own.
+HttpResponse stockPhoto(const QByteArray &path) {
+    const QByteArray id = path.mid(7).split('.').value(0);
+    bool ok = false;
+    const quint64 number = id.toULongLong(&ok);
+    if (!ok) {
+        return HttpResponse::text(404, "text/plain", "no such picture\n");
+    }
+    constexpr int side = 64;
+    const quint64 h = Rng::mix(number);
+    const char colour[3] = {char(h & 0xff), char((h >> 8) & 0xff), char((h >> 16) & 0xff)};
+    QByteArray bmp;
+    const auto le = [&bmp](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            bmp.append(char((v >> (8 * i)) & 0xff));
+        }
+    };
+    const quint32 pixels = side * side * 3;
+    bmp.append("BM");
+    le(54 + pixels, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(side, 4);
+    le(side, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(pixels, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool band = ((x + y) / 8) % 2 == 0;
+            for (char c : colour) {
+                bmp.append(band ? c : char(0xff - (0xff - c) / 3));
+            }
+        }
+    }
+    HttpResponse r = HttpResponse::text(200, "image/bmp", bmp);
+    r.setHeader("Cache-Control", "max-age=86400");
+    return r;
+}
+
+HttpResponse catalogProduct(const QString &id, const QString &baseUrl) {
+    return page(200, QStringLiteral("Catalog product %1").arg(id),
+                QStringLiteral("<p><img src=\"%1/stock/%2.bmp\" alt=\"\"></p><p>Product reference %2.</p>")
+                    .arg(esc(baseUrl), esc(id)));
+}
+
 HttpResponse start(MarketState &state, const QString &baseUrl) {
     QString html = QStringLiteral("<p>A local marketplace for rehearsal and tests. Trading API: <code>%1/ws/api.dll"
                                   "</code>; PayPal NVP: <code>%1%2</code>.</p><table border=\"1\" cellpadding=\"4\">"
@@ -146,7 +199,8 @@ HttpResponse start(MarketState &state, const QString &baseUrl) {
 namespace WebPages {
 
 bool handles(const QByteArray &path) {
-    return path == "/" || path == "/ws/eBayISAPI.dll" || path.startsWith("/itm/") || path.startsWith("/00/s/");
+    return path == "/" || path == "/ws/eBayISAPI.dll" || path.startsWith("/itm/") || path.startsWith("/00/s/") ||
+           path.startsWith("/stock/") || path.startsWith("/ctg/");
 }
 
 HttpResponse handle(MarketState &state, const HttpRequest &req, const QString &baseUrl) {
@@ -162,6 +216,12 @@ HttpResponse handle(MarketState &state, const HttpRequest &req, const QString &b
     }
     if (req.path.startsWith("/00/s/")) {
         return picture(state, req.path);
+    }
+    if (req.path.startsWith("/stock/")) {
+        return stockPhoto(req.path);
+    }
+    if (req.path.startsWith("/ctg/")) {
+        return catalogProduct(QString::fromLatin1(req.path.mid(5)), baseUrl);
     }
     return start(state, baseUrl);
 }

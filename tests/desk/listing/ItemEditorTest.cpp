@@ -364,9 +364,7 @@ TEST_F(EditorTest, TheTwoEditorsDifferOnlyAsListed) {
 TEST_F(EditorTest, LinksToLaterWindowsSaySoAndTheTypeLinkExplains) {
     auto window = editor(true);
     const QPair<const char *, const char *> links[] = {
-        {"Label20", "“选择ebay分类”在这个版本里还不能用。"},
-        {"Label38", "“选择运费模板”在这个版本里还不能用。"},     {"Label39", "“选择退换政策”在这个版本里还不能用。"},
-        {"Label16", "“Catalog 搜索”在这个版本里还不能用。"},     {"Label34", "“热门词”在这个版本里还不能用。"},
+        {"Label34", "“热门词”在这个版本里还不能用。"},
         {"Label7", "Chinese=Auction,FixedPriceItem=Buy It Now"},
     };
     for (const auto &[name, message] : links) {
