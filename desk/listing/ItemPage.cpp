@@ -103,9 +103,7 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     m_condition->setCurrentIndex(-1);
     grid->addWidget(caption(QStringLiteral("货号")), row, 0);
     grid->addWidget(textBox(QStringLiteral("SKU"), this), row, 1);
-    auto *pickProduct = caption(link(QStringLiteral("选择")), QStringLiteral("Label19"));
-    connect(pickProduct, &QLabel::linkActivated, this, &ItemPage::productPickRequested);
-    grid->addWidget(pickProduct, row, 2);
+    grid->addWidget(picker("Label19"), row, 2);
     grid->addWidget(caption(QStringLiteral("条件")), row, 3);
     grid->addWidget(m_condition, row, 4, 1, 2);
     ++row;

@@ -41,11 +41,9 @@ signals:
     void siteEdited(const QString &site);
     void picturePressed(PictureBox *box, Qt::MouseButton button);
     void countryHelpRequested();
-    // 选择 beside 货号.
-    void productPickRequested();
     // The category box was left (or Enter pressed in it) with this trimmed text.
     void categoryLeft(const QString &categoryId);
-    // A 选择 link of a picker window (Label20, Label9, Label38, Label39, Label16, Label3).
+    // A 选择 link of a picker window (Label19, Label20, Label9, Label38, Label39, Label16, Label3).
     void pickerRequested(const QString &link);
 
 protected:

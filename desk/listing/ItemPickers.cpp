@@ -5,6 +5,7 @@
 #include "items/ItemStore.h"
 #include "listing/ItemPage.h"
 #include "listing/TfrmCategories.h"
+#include "listing/TfrmProductsManage.h"
 #include "listing/TfrmDomesticShipping.h"
 #include "listing/TfrmReturnPolicy.h"
 #include "listing/TfrmStoreCategory.h"
@@ -22,7 +23,21 @@ void ItemPickers::setText(const char *column, const QString &value) {
 }
 
 void ItemPickers::open(const QString &link) {
-    if (link == QLatin1String("Label20")) {
+    if (link == QLatin1String("Label19")) {
+        // A picker closed without a choice must not hand over an earlier one.
+        m_ctx.PickedProductID.clear();
+        TfrmProductsManage picker(m_ctx, m_prompter, m_ctx.CurrentAccount.account_name, true, m_window);
+        picker.exec();
+        if (m_ctx.PickedProductID.isEmpty()) {
+            return;
+        }
+        ItemTexts picked{{QStringLiteral("SKU"), m_ctx.PickedProductID},
+                         {QStringLiteral("Title"), m_ctx.PickedProductName}};
+        if (!m_ctx.PickedProductPrice.isEmpty()) {
+            picked.insert(QStringLiteral("StartPrice"), m_ctx.PickedProductPrice);
+        }
+        m_page->setTexts(picked);
+    } else if (link == QLatin1String("Label20")) {
         TfrmCategories picker(m_ctx, m_prompter, m_window);
         picker.exec();
         if (!m_ctx.PickedCategoryID.isEmpty()) {

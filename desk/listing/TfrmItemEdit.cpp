@@ -12,7 +12,6 @@
 #include "listing/PictureLoader.h"
 #include "listing/SpecificsForm.h"
 #include "listing/TfrmGBWeb.h"
-#include "listing/TfrmProductsManage.h"
 #include "main/DeskLinks.h"
 
 #include <QDir>
@@ -84,7 +83,6 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     connect(m_itemPage, &ItemPage::siteEdited, this, &TfrmItemEdit::siteChange);
     connect(m_itemPage, &ItemPage::picturePressed, this, &TfrmItemEdit::Image1MouseDown);
     connect(m_itemPage, &ItemPage::categoryLeft, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
-    connect(m_itemPage, &ItemPage::productPickRequested, this, &TfrmItemEdit::Label19Click);
     auto *pickers = new ItemPickers(m_ctx, m_prompter, m_store, m_itemPage, this);
     connect(m_itemPage, &ItemPage::pickerRequested, pickers, &ItemPickers::open);
     connect(pickers, &ItemPickers::categoryPicked, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
@@ -104,22 +102,6 @@ void TfrmItemEdit::PrimaryCategory_CategoryIDExit(const QString &categoryId) {
     if (categoryId != m_specifics->lastCategoryId()) {
         m_specifics->BuildSpecificsPage(m_ctx, categoryId, -9, m_spec.editor);
     }
-}
-
-void TfrmItemEdit::Label19Click() {
-    // A picker closed without a choice must not hand over an earlier one.
-    m_ctx.PickedProductID.clear();
-    TfrmProductsManage picker(m_ctx, m_prompter, m_ctx.CurrentAccount.account_name, true, this);
-    picker.exec();
-    if (m_ctx.PickedProductID.isEmpty()) {
-        return;
-    }
-    ItemTexts picked{{QStringLiteral("SKU"), m_ctx.PickedProductID},
-                     {QStringLiteral("Title"), m_ctx.PickedProductName}};
-    if (!m_ctx.PickedProductPrice.isEmpty()) {
-        picked.insert(QStringLiteral("StartPrice"), m_ctx.PickedProductPrice);
-    }
-    m_itemPage->setTexts(picked);
 }
 
 void TfrmItemEdit::openTemplates() {

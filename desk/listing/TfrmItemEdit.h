@@ -49,9 +49,6 @@ private:
     void siteChange(const QString &site);
     void ShowCurrency();
     void Image1MouseDown(PictureBox *box, Qt::MouseButton button);
-    // 选择 beside 货号: the product manager picks SKU, title and (for a product listed without its
-    // variations) the start price.
-    void Label19Click();
     void showPicture(PictureBox *box);
 
     ItemEditorSpec m_spec;
