@@ -12,6 +12,7 @@
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
 #include "AuthoriseVerb.h"
+#include "MailVerbs.h"
 #include "MessageVerbs.h"
 #include "users/LoginService.h"
 
@@ -27,7 +28,12 @@ const QStringList ValueOptions{QStringLiteral("--home"),
                                QStringLiteral("--paypal-api-user"),
                                QStringLiteral("--template"),
                                QStringLiteral("--paypal"),
-                               QStringLiteral("--wait")};
+                               QStringLiteral("--wait"),
+                               QStringLiteral("--email"),
+                               QStringLiteral("--smtp"),
+                               QStringLiteral("--smtp-port"),
+                               QStringLiteral("--pop3"),
+                               QStringLiteral("--pop3-port")};
 // Options without a value.
 const QStringList FlagOptions{QStringLiteral("--reauthorise")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
@@ -42,7 +48,9 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("drafts-import"),
                         QStringLiteral("reply"),
                         QStringLiteral("message"),
-                        QStringLiteral("account-authorise")};
+                        QStringLiteral("account-authorise"),
+                        QStringLiteral("mail-account"),
+                        QStringLiteral("send-mail")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -262,6 +270,9 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb.startsWith(QLatin1String("drafts-"))) {
         return drafts(arguments, verb, rest);
     }
+    if (verb == QLatin1String("mail-account") || verb == QLatin1String("send-mail")) {
+        return mail(arguments, verb, rest);
+    }
     if (verb == QLatin1String("reply") || verb == QLatin1String("message") ||
         verb == QLatin1String("account-authorise")) {
         return afterSale(arguments, verb, rest);
@@ -310,6 +321,11 @@ int CtlCommands::usage(QTextStream &to) {
           "                        address to sign in and agree at, waits (300 seconds unless --wait says\n"
           "                        otherwise) and stores the account with its token and PayPal address;\n"
           "                        --reauthorise replaces the token of a stored account (--paypal optional)\n"
+          "  mail-account --email ADDR --smtp HOST --smtp-port N [--pop3 HOST --pop3-port N]\n"
+          "                        store the mail account (implicit TLS, AUTH LOGIN); its password is the\n"
+          "                        first line of standard input\n"
+          "  send-mail [KEYS]      send the outbox rows given (keys separated by commas; sent ones go\n"
+          "                        again), or every waiting row; prints one line per mail and the counts\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;
@@ -508,4 +524,23 @@ int CtlCommands::afterSale(const QStringList &arguments, const QString &verb, co
         }
     }
     return AuthoriseVerb(home, m_out, m_err).run(request);
+}
+
+int CtlCommands::mail(const QStringList &arguments, const QString &verb, const QStringList &rest) {
+    const ProgramHome home = ProgramHome::resolve(arguments);
+    if (verb == QLatin1String("send-mail")) {
+        return MailVerbs(home, m_out, m_err).sendMail(rest);
+    }
+    if (!rest.isEmpty()) {
+        return usage(m_err);
+    }
+    MailVerbs::Account account;
+    account.email = optionValue(arguments, QStringLiteral("--email"));
+    account.smtp = optionValue(arguments, QStringLiteral("--smtp"));
+    account.smtpPort = optionValue(arguments, QStringLiteral("--smtp-port"));
+    account.pop3 = optionValue(arguments, QStringLiteral("--pop3"));
+    account.pop3Port = optionValue(arguments, QStringLiteral("--pop3-port"));
+    QTextStream in(stdin);
+    in.setEncoding(QStringConverter::Utf8);
+    return MailVerbs(home, m_out, m_err).mailAccount(account, in.readLine());
 }

@@ -11,7 +11,7 @@ class Prompter;
 class QWidget;
 
 // The list commands that open the after-sale windows (replies, messages to buyers, invoices,
-// disputes, notes, counter offers, second-chance offers), and the seller's decision on messages
+// disputes, notes, counter offers, second-chance offers, e-mail), and the seller's decision on messages
 // whose sending is uncertain.
 class AfterSaleRouter : public QObject {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
         int kind = 0;
         qint64 selected = -1; // the focused row's record, or -1
         std::function<QList<qint64>()> checked;
+        QString accountChoice; // what the account box shows
     };
 
     AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *window);
@@ -39,6 +40,7 @@ signals:
 
 private:
     void resolveUncertain(const Selection &selection, bool wasSent);
+    void routeMail(const QString &hint, const Selection &selection);
 
     AppContext &m_ctx;
     Prompter &m_prompter;

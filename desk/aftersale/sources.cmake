@@ -1,4 +1,4 @@
-# After-sale windows: templates, replies and messages to buyers, invoices, disputes, notes, offers.
+# After-sale windows: templates, replies and messages to buyers, invoices, disputes, notes, offers, e-mail.
 target_sources(sorvane_desk PRIVATE
     aftersale/AfterSaleRouter.cpp aftersale/AfterSaleRouter.h
     aftersale/LinkLabel.cpp aftersale/LinkLabel.h
@@ -10,6 +10,10 @@ target_sources(sorvane_desk PRIVATE
     aftersale/TfrmSecondChanceOffer.cpp aftersale/TfrmSecondChanceOffer.h
     aftersale/TfrmSendDispute.cpp aftersale/TfrmSendDispute.h
     aftersale/TfrmSendInvoice.cpp aftersale/TfrmSendInvoice.h
+    aftersale/TfrmSendRecMail.cpp aftersale/TfrmSendRecMail.h
+    aftersale/TfrmSetupEmailAccount.cpp aftersale/TfrmSetupEmailAccount.h
     aftersale/TfrmWriteComment.cpp aftersale/TfrmWriteComment.h
+    aftersale/TfrmWriteMail.cpp aftersale/TfrmWriteMail.h
     aftersale/TfrmWriteMessage.cpp aftersale/TfrmWriteMessage.h
+    aftersale/TfrmWritePUBADEMAIL.cpp aftersale/TfrmWritePUBADEMAIL.h
 )

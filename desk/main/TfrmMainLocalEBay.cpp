@@ -508,7 +508,8 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
         }
         return;
     }
-    if (m_afterSale->route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }})) {
+    if (m_afterSale->route(
+            hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }, AccountList->currentText()})) {
         return;
     }
     if (hint == QLatin1String("ViewDetails")) {
