@@ -33,8 +33,9 @@ QByteArray MimeMessage::encodeHeader(const QString &text) {
     if (isPlainAscii(text)) {
         return text.toLatin1();
     }
-    // "=?UTF-8?B?" + "?=" take 12 of the 75 characters; 63 base64 characters carry 47 bytes.
-    constexpr int MaxBytes = 45;
+    // 39 bytes are 52 base64 characters, 64 with "=?UTF-8?B?" and "?=": the first word still fits
+    // a 76-character line after "Subject: ".
+    constexpr int MaxBytes = 39;
     QList<QByteArray> words;
     QByteArray chunk;
     for (qsizetype i = 0; i < text.size();) {

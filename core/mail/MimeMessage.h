@@ -18,7 +18,7 @@ public:
     // The message with CRLF line ends; empty with a reason when a header value is unusable.
     QByteArray build(QString *error) const;
 
-    // An unstructured header value: as is when plain ASCII, else encoded words of at most 75
+    // An unstructured header value: as is when plain ASCII, else encoded words of at most 64
     // characters, each on its own folded line, never splitting a character.
     static QByteArray encodeHeader(const QString &text);
 };
