@@ -14,6 +14,7 @@
 #include "AuthoriseVerb.h"
 #include "MailVerbs.h"
 #include "MessageVerbs.h"
+#include "PrintVerbs.h"
 #include "users/LoginService.h"
 
 namespace {
@@ -33,7 +34,9 @@ const QStringList ValueOptions{QStringLiteral("--home"),
                                QStringLiteral("--smtp"),
                                QStringLiteral("--smtp-port"),
                                QStringLiteral("--pop3"),
-                               QStringLiteral("--pop3-port")};
+                               QStringLiteral("--pop3-port"),
+                               QStringLiteral("--format"),
+                               QStringLiteral("--out")};
 // Options without a value.
 const QStringList FlagOptions{QStringLiteral("--reauthorise")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
@@ -50,7 +53,9 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("message"),
                         QStringLiteral("account-authorise"),
                         QStringLiteral("mail-account"),
-                        QStringLiteral("send-mail")};
+                        QStringLiteral("send-mail"),
+                        QStringLiteral("export-orders"),
+                        QStringLiteral("packing-list")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -273,6 +278,15 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb == QLatin1String("mail-account") || verb == QLatin1String("send-mail")) {
         return mail(arguments, verb, rest);
     }
+    if (verb == QLatin1String("export-orders")) {
+        return PrintVerbs(ProgramHome::resolve(arguments), m_out, m_err)
+            .exportOrders(optionValue(arguments, QStringLiteral("--format")),
+                          optionValue(arguments, QStringLiteral("--out")), rest);
+    }
+    if (verb == QLatin1String("packing-list")) {
+        return PrintVerbs(ProgramHome::resolve(arguments), m_out, m_err)
+            .packingList(optionValue(arguments, QStringLiteral("--out")), rest);
+    }
     if (verb == QLatin1String("reply") || verb == QLatin1String("message") ||
         verb == QLatin1String("account-authorise")) {
         return afterSale(arguments, verb, rest);
@@ -326,6 +340,11 @@ int CtlCommands::usage(QTextStream &to) {
           "                        first line of standard input\n"
           "  send-mail [KEYS]      send the outbox rows given (keys separated by commas; sent ones go\n"
           "                        again), or every waiting row; prints one line per mail and the counts\n"
+          "  export-orders --format txt|csv|xlsx --out FILE ORDER-KEYS\n"
+          "                        write the orders (keys separated by commas) with the columns of the\n"
+          "                        format's section of PrintExport.ini (TXT, CSV, EXCEL for xlsx)\n"
+          "  packing-list --out FILE.htm ORDER-KEYS\n"
+          "                        write the packing list with item pictures of the orders\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;

@@ -10,6 +10,7 @@ PACKAGES=(
     qt6-translations-l10n qt6-webengine-dev
     fonts-noto-cjk xvfb xauth xfonts-base
     postgresql python3-aiosmtpd curl
+    libxlsxwriter-dev libzxing-dev poppler-utils python3-openpyxl
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "AfterSaleRouter.h"
 
 #include "aftersale/TfrmBestOfferCounterPrice.h"
+#include "aftersale/TfrmPrintExportData.h"
 #include "aftersale/TfrmReplyMessage.h"
 #include "aftersale/TfrmSecondChanceOffer.h"
 #include "aftersale/TfrmSendDispute.h"
@@ -36,7 +37,7 @@ bool AfterSaleRouter::handles(const QString &hint, int kind) {
         QStringLiteral("SendDispute"),       QStringLiteral("WriteComment"), QStringLiteral("CounterPrice"),
         QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue"),
         QStringLiteral("SETUPEMAILACCOUNT"), QStringLiteral("WRITEEMAIL"),   QStringLiteral("PUBADEMAIL"),
-        QStringLiteral("SENDEMAIL")};
+        QStringLiteral("SENDEMAIL"),         QStringLiteral("ExportOrder")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -53,6 +54,16 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
     }
     if (hint.endsWith(QLatin1String("EMAIL")) || hint == QLatin1String("SETUPEMAILACCOUNT")) {
         routeMail(hint, s);
+        return true;
+    }
+    if (hint == QLatin1String("ExportOrder")) {
+        const QList<qint64> orders = s.checked();
+        if (orders.isEmpty()) {
+            m_prompter.inform(QStringLiteral("请先勾选要打印的订单"));
+            return true;
+        }
+        TfrmPrintExportData dialog(m_ctx, m_prompter, orders, m_window);
+        dialog.exec();
         return true;
     }
     const bool needsSelected = hint != QLatin1String("BatchMessage") && hint != QLatin1String("CounterPrice") &&

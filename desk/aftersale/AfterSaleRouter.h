@@ -11,8 +11,8 @@ class Prompter;
 class QWidget;
 
 // The list commands that open the after-sale windows (replies, messages to buyers, invoices,
-// disputes, notes, counter offers, second-chance offers, e-mail), and the seller's decision on messages
-// whose sending is uncertain.
+// disputes, notes, counter offers, second-chance offers, e-mail, print and export), and the seller's decision on
+// messages whose sending is uncertain.
 class AfterSaleRouter : public QObject {
     Q_OBJECT
 public:

@@ -1,0 +1,4 @@
+# ePacket labels: Eub.ini and the shipping-label service.
+target_sources(sorvane_core PRIVATE
+    labels/EubSettings.cpp labels/EubSettings.h
+)
