@@ -12,6 +12,7 @@
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
 #include "AuthoriseVerb.h"
+#include "LabelVerbs.h"
 #include "MailVerbs.h"
 #include "MessageVerbs.h"
 #include "PrintVerbs.h"
@@ -55,7 +56,9 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("mail-account"),
                         QStringLiteral("send-mail"),
                         QStringLiteral("export-orders"),
-                        QStringLiteral("packing-list")};
+                        QStringLiteral("packing-list"),
+                        QStringLiteral("labels"),
+                        QStringLiteral("labels-confirm")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -278,6 +281,9 @@ int CtlCommands::run(const QStringList &arguments) {
     if (verb == QLatin1String("mail-account") || verb == QLatin1String("send-mail")) {
         return mail(arguments, verb, rest);
     }
+    if (verb == QLatin1String("labels") || verb == QLatin1String("labels-confirm")) {
+        return LabelVerbs(ProgramHome::resolve(arguments), m_out, m_err).run(verb, rest);
+    }
     if (verb == QLatin1String("export-orders")) {
         return PrintVerbs(ProgramHome::resolve(arguments), m_out, m_err)
             .exportOrders(optionValue(arguments, QStringLiteral("--format")),
@@ -340,6 +346,10 @@ int CtlCommands::usage(QTextStream &to) {
           "                        first line of standard input\n"
           "  send-mail [KEYS]      send the outbox rows given (keys separated by commas; sent ones go\n"
           "                        again), or every waiting row; prints one line per mail and the counts\n"
+          "  labels ORDER-KEYS     ask the shipping-label service for an ePacket tracking number for each\n"
+          "                        order (keys separated by commas), one line per order\n"
+          "  labels-confirm ORDER-KEYS\n"
+          "                        confirm the ePacket shipments of the orders; confirmed ones are shipped\n"
           "  export-orders --format txt|csv|xlsx --out FILE ORDER-KEYS\n"
           "                        write the orders (keys separated by commas) with the columns of the\n"
           "                        format's section of PrintExport.ini (TXT, CSV, EXCEL for xlsx)\n"

@@ -1,5 +1,6 @@
 #include "AfterSaleRouter.h"
 
+#include "aftersale/LabelRunner.h"
 #include "aftersale/TfrmBestOfferCounterPrice.h"
 #include "aftersale/TfrmPrintExportData.h"
 #include "aftersale/TfrmReplyMessage.h"
@@ -32,12 +33,22 @@ AfterSaleRouter::AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *w
     : QObject(window), m_ctx(ctx), m_prompter(prompter), m_window(window) {}
 
 bool AfterSaleRouter::handles(const QString &hint, int kind) {
-    static const QStringList hints{
-        QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"), QStringLiteral("SendInvoice"),
-        QStringLiteral("SendDispute"),       QStringLiteral("WriteComment"), QStringLiteral("CounterPrice"),
-        QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),     QStringLiteral("Requeue"),
-        QStringLiteral("SETUPEMAILACCOUNT"), QStringLiteral("WRITEEMAIL"),   QStringLiteral("PUBADEMAIL"),
-        QStringLiteral("SENDEMAIL"),         QStringLiteral("ExportOrder")};
+    static const QStringList hints{QStringLiteral("ReplyMessage"),
+                                   QStringLiteral("BatchMessage"),
+                                   QStringLiteral("SendInvoice"),
+                                   QStringLiteral("SendDispute"),
+                                   QStringLiteral("WriteComment"),
+                                   QStringLiteral("CounterPrice"),
+                                   QStringLiteral("SecondChanceOffer"),
+                                   QStringLiteral("MarkSent"),
+                                   QStringLiteral("Requeue"),
+                                   QStringLiteral("SETUPEMAILACCOUNT"),
+                                   QStringLiteral("WRITEEMAIL"),
+                                   QStringLiteral("PUBADEMAIL"),
+                                   QStringLiteral("SENDEMAIL"),
+                                   QStringLiteral("ExportOrder"),
+                                   QStringLiteral("EUBNUM"),
+                                   QStringLiteral("EUBSHIP")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -54,6 +65,20 @@ bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
     }
     if (hint.endsWith(QLatin1String("EMAIL")) || hint == QLatin1String("SETUPEMAILACCOUNT")) {
         routeMail(hint, s);
+        return true;
+    }
+    if (hint == QLatin1String("EUBNUM") || hint == QLatin1String("EUBSHIP")) {
+        const QList<qint64> orders = s.checked();
+        if (orders.isEmpty()) {
+            m_prompter.inform(QStringLiteral("请先勾选指定的E邮宝订单"));
+            return true;
+        }
+        LabelRunner runner(m_ctx, m_window);
+        connect(&runner, &LabelRunner::logLine, this, &AfterSaleRouter::logLine);
+        runner.run(hint, orders);
+        if (hint == QLatin1String("EUBSHIP")) {
+            emit listChanged();
+        }
         return true;
     }
     if (hint == QLatin1String("ExportOrder")) {

@@ -37,6 +37,8 @@ public:
 signals:
     // A window changed what the list shows.
     void listChanged();
+    // A line for the run log (the ePacket runs).
+    void logLine(const QString &line);
 
 private:
     void resolveUncertain(const Selection &selection, bool wasSent);

@@ -2,6 +2,7 @@
 target_sources(sorvane_desk PRIVATE
     aftersale/AfterSaleRouter.cpp aftersale/AfterSaleRouter.h
     aftersale/Code39.cpp aftersale/Code39.h
+    aftersale/LabelRunner.cpp aftersale/LabelRunner.h
     aftersale/LinkLabel.cpp aftersale/LinkLabel.h
     aftersale/OrderDocument.cpp aftersale/OrderDocument.h
     aftersale/OtherCall.cpp aftersale/OtherCall.h

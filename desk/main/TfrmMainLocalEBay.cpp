@@ -73,6 +73,7 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
     m_records = std::make_unique<RecordCommands>(m_ctx, m_prompter, this);
     m_afterSale = new AfterSaleRouter(m_ctx, m_prompter, this);
     connect(m_afterSale, &AfterSaleRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
+    connect(m_afterSale, &AfterSaleRouter::logLine, this, &TfrmMainLocalEBay::RunLog);
     buildMenus();
     buildToolbar();
     buildCentre();
