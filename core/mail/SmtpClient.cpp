@@ -149,8 +149,16 @@ SmtpClient::Result SmtpClient::send(const QString &from, const QStringList &reci
     const CURLcode code = curl_easy_perform(c);
     long reply = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-    // The handle outlives this call: it must not keep pointers to this call's buffers.
+    // The handle outlives this call (its connection closes later, with a QUIT): it must not keep
+    // pointers to this call's buffers.
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
     result.refusedRecipients = transfer.refused;
     if (code == CURLE_OK) {
         result.outcome = Outcome::Sent;

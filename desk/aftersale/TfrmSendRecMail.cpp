@@ -6,6 +6,7 @@
 #include "mail/MailAccount.h"
 #include "mail/MailSender.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -75,8 +76,9 @@ void TfrmSendRecMail::run() {
     setWindowModality(Qt::WindowModal);
     show();
     MailSender::Totals totals;
-    QStringList problems;
-    connect(this, &TfrmSendRecMail::logLine, this, [&problems](const QString &line) { problems << line; });
+    QStringList lines;
+    const auto collect =
+        connect(this, &TfrmSendRecMail::logLine, this, [&lines](const QString &line) { lines << line; });
     QEventLoop loop;
     QThread *thread = QThread::create([&] {
         SignalLog log(this);
@@ -92,10 +94,12 @@ void TfrmSendRecMail::run() {
     loop.exec();
     thread->wait();
     delete thread;
+    QCoreApplication::sendPostedEvents(this);
+    disconnect(collect);
     hide();
     QString text = MailSender::summary(totals);
-    if (!problems.isEmpty()) {
-        text += u'\n' + problems.mid(0, 12).join(u'\n');
+    if (!lines.isEmpty()) {
+        text += u'\n' + lines.mid(0, 12).join(u'\n');
     }
     m_prompter.inform(text);
 }

@@ -166,6 +166,18 @@ TEST_P(LabelRunTest, RefusalsAndOtherDesksClaimsSendNothingTwice) {
     EXPECT_EQ(m_sim.journal(QStringLiteral("AddAPACShippingPackage")).size(), 1);
 }
 
+TEST_P(LabelRunTest, CancelStopsBeforeTheNextOrder) {
+    std::atomic_bool cancel{false};
+    LabelRun run(m_ctx->dm().database(), m_home->home(), m_log);
+    run.setCancelFlag(&cancel);
+    run.setProgress([&](int done, int) { cancel = done >= 1; });
+    EXPECT_EQ(run.RequestTrackingNumbers({1, 4}), 1);
+    EXPECT_NE(tracking(1), "<null>");
+    EXPECT_EQ(tracking(4), "<null>");
+    EXPECT_EQ(m_sim.journal(QStringLiteral("AddAPACShippingPackage")).size(), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("已取消，其余订单没有执行")));
+}
+
 TEST_P(LabelRunTest, WithoutAShipFromContactNothingIsSent) {
     m_home->writeFile(QStringLiteral("Eub.ini"), "[ShipFromAddress]\nStreet=8 Keyuan Rd\n");
     EXPECT_EQ(request({1, 2}), 2);
