@@ -131,6 +131,10 @@ int OrderExport::write(Format format, const QList<qint64> &orders, const QString
     if (!error->isEmpty()) {
         return -1;
     }
+    if (table.isEmpty()) {
+        *error = QStringLiteral("没有找到这些订单");
+        return -1;
+    }
     if (format == Format::Xlsx) {
         return writeXlsx(path, columns, table, error) ? int(table.size()) : -1;
     }

@@ -78,6 +78,10 @@ QByteArray PackingList::html(const QList<qint64> &orders, QString *error) const 
                                : QStringLiteral("<td valign=\"top\">") + cell + QStringLiteral("</td></tr>");
         ++block;
     }
+    if (block == 0) {
+        *error = QStringLiteral("没有找到这些订单");
+        return {};
+    }
     if (block % 2 == 1) {
         page += QStringLiteral("<td>&nbsp;</td></tr>");
     }

@@ -71,6 +71,14 @@ TEST_F(PrintVerbsTest, BadCommandLinesWriteNothing) {
         {"no keys", {"packing-list", "--out", "X"}},
         {"negative key", {"packing-list", "--out", "X", "-5"}},
     };
+    // Orders that are not there: nothing is written either.
+    for (const char *verb : {"export-orders", "packing-list"}) {
+        SCOPED_TRACE(verb);
+        const CtlRun run = ctl({verb, "--format", "csv", "--out", m_home.path("x.out"), "99"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("没有找到这些订单"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(m_home.path(QStringLiteral("x.out"))));
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList arguments = c.arguments;
