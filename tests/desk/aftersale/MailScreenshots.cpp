@@ -6,10 +6,12 @@
 #include "aftersale/TfrmWriteMail.h"
 #include "aftersale/TfrmWritePUBADEMAIL.h"
 #include "mail/MailAccount.h"
+#include "main/TfrmMainLocalEBay.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,18 @@ TEST(MailScreenshots, EveryMailWindow) {
         window.show();
         shoot(window, QStringLiteral("send-mail.png"));
     }
+    // The outbox with a mail whose sending is uncertain, and the buttons that settle it.
+    QSqlQuery q(ctx->dm().database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "insert into sor_tab_mailOutbox(account_name,EmailAccount,recipient,subject,body,maildate,status) values"
+        "('东方小铺','dongfang.shop@example.com','zoe@example.com','您的包裹已寄出','<p>x</p>','2026-03-10 09:30:00',"
+        "'NoSend'),('东方小铺','dongfang.shop@example.com','dongfang.shop@example.com,c1@example.com','春季新品',"
+        "'<p>x</p>','2026-03-10 09:31:00','Uncertain')")));
+    TfrmMainLocalEBay main(*ctx, prompter);
+    main.resize(1300, 760);
+    main.show();
+    main.OpenNode(NavNode{1011, QStringLiteral("发件箱"), 11, 0, 0, 3});
+    shoot(main, QStringLiteral("main-window-mail-outbox.png"));
 }
 
 } // namespace
