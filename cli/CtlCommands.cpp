@@ -12,8 +12,11 @@
 #include "import/ResponseImporter.h"
 #include "listings/ImportListingsCommand.h"
 #include "AuthoriseVerb.h"
+#include "LabelVerbs.h"
 #include "ListingVerbs.h"
+#include "MailVerbs.h"
 #include "MessageVerbs.h"
+#include "PrintVerbs.h"
 #include "SheetVerbs.h"
 #include "users/LoginService.h"
 
@@ -34,7 +37,14 @@ const QStringList ValueOptions{QStringLiteral("--home"),
                                QStringLiteral("--accounts"),
                                QStringLiteral("--once"),
                                QStringLiteral("--every"),
-                               QStringLiteral("--weekly")};
+                               QStringLiteral("--weekly"),
+                               QStringLiteral("--email"),
+                               QStringLiteral("--smtp"),
+                               QStringLiteral("--smtp-port"),
+                               QStringLiteral("--pop3"),
+                               QStringLiteral("--pop3-port"),
+                               QStringLiteral("--format"),
+                               QStringLiteral("--out")};
 // Options without a value.
 const QStringList FlagOptions{QStringLiteral("--reauthorise"), QStringLiteral("--clear")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
@@ -55,7 +65,13 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("import-tracking"),
                         QStringLiteral("stock"),
                         QStringLiteral("prelist"),
-                        QStringLiteral("schedule")};
+                        QStringLiteral("schedule"),
+                        QStringLiteral("mail-account"),
+                        QStringLiteral("send-mail"),
+                        QStringLiteral("export-orders"),
+                        QStringLiteral("packing-list"),
+                        QStringLiteral("labels"),
+                        QStringLiteral("labels-confirm")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -288,6 +304,21 @@ int CtlCommands::run(const QStringList &arguments) {
         }
         return SheetVerbs(ProgramHome::resolve(arguments), m_out, m_err).stock();
     }
+    if (verb == QLatin1String("mail-account") || verb == QLatin1String("send-mail")) {
+        return mail(arguments, verb, rest);
+    }
+    if (verb == QLatin1String("labels") || verb == QLatin1String("labels-confirm")) {
+        return LabelVerbs(ProgramHome::resolve(arguments), m_out, m_err).run(verb, rest);
+    }
+    if (verb == QLatin1String("export-orders")) {
+        return PrintVerbs(ProgramHome::resolve(arguments), m_out, m_err)
+            .exportOrders(optionValue(arguments, QStringLiteral("--format")),
+                          optionValue(arguments, QStringLiteral("--out")), rest);
+    }
+    if (verb == QLatin1String("packing-list")) {
+        return PrintVerbs(ProgramHome::resolve(arguments), m_out, m_err)
+            .packingList(optionValue(arguments, QStringLiteral("--out")), rest);
+    }
     if (verb == QLatin1String("reply") || verb == QLatin1String("message") ||
         verb == QLatin1String("account-authorise")) {
         return afterSale(arguments, verb, rest);
@@ -377,6 +408,20 @@ int CtlCommands::usage(QTextStream &to) {
           "                        when items (keys separated by commas) are listed: once, the k-th key at\n"
           "                        the time plus k spacings; weekly on the days (1 Monday to 7 Sunday) until\n"
           "                        the end date; or not. All or none, and only items unchanged since read\n"
+          "  mail-account --email ADDR --smtp HOST --smtp-port N [--pop3 HOST --pop3-port N]\n"
+          "                        store the mail account (implicit TLS, AUTH LOGIN); its password is the\n"
+          "                        first line of standard input\n"
+          "  send-mail [KEYS]      send the outbox rows given (keys separated by commas; sent ones go\n"
+          "                        again), or every waiting row; prints one line per mail and the counts\n"
+          "  labels ORDER-KEYS     ask the shipping-label service for an ePacket tracking number for each\n"
+          "                        order (keys separated by commas), one line per order\n"
+          "  labels-confirm ORDER-KEYS\n"
+          "                        confirm the ePacket shipments of the orders; confirmed ones are shipped\n"
+          "  export-orders --format txt|csv|xlsx --out FILE ORDER-KEYS\n"
+          "                        write the orders (keys separated by commas) with the columns of the\n"
+          "                        format's section of PrintExport.ini (TXT, CSV, EXCEL for xlsx)\n"
+          "  packing-list --out FILE.htm ORDER-KEYS\n"
+          "                        write the packing list with item pictures of the orders\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;
@@ -575,4 +620,23 @@ int CtlCommands::afterSale(const QStringList &arguments, const QString &verb, co
         }
     }
     return AuthoriseVerb(home, m_out, m_err).run(request);
+}
+
+int CtlCommands::mail(const QStringList &arguments, const QString &verb, const QStringList &rest) {
+    const ProgramHome home = ProgramHome::resolve(arguments);
+    if (verb == QLatin1String("send-mail")) {
+        return MailVerbs(home, m_out, m_err).sendMail(rest);
+    }
+    if (!rest.isEmpty()) {
+        return usage(m_err);
+    }
+    MailVerbs::Account account;
+    account.email = optionValue(arguments, QStringLiteral("--email"));
+    account.smtp = optionValue(arguments, QStringLiteral("--smtp"));
+    account.smtpPort = optionValue(arguments, QStringLiteral("--smtp-port"));
+    account.pop3 = optionValue(arguments, QStringLiteral("--pop3"));
+    account.pop3Port = optionValue(arguments, QStringLiteral("--pop3-port"));
+    QTextStream in(stdin);
+    in.setEncoding(QStringConverter::Utf8);
+    return MailVerbs(home, m_out, m_err).mailAccount(account, in.readLine());
 }

@@ -18,6 +18,7 @@ private:
     int schemaSql(const QStringList &rest);
     int drafts(const QStringList &arguments, const QString &verb, const QStringList &rest);
     // reply, message and account-authorise.
+    int mail(const QStringList &arguments, const QString &verb, const QStringList &rest);
     int afterSale(const QStringList &arguments, const QString &verb, const QStringList &rest);
     // Prints the usage; answers the exit code of a command line it could not take.
     int usage(QTextStream &to);

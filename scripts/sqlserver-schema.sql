@@ -388,7 +388,13 @@ ALTER TABLE sor_tab_mailOutbox ADD SendClaim NVARCHAR(255)
 GO
 ALTER TABLE sor_tab_mailOutbox ADD SendClaimTime NVARCHAR(255)
 GO
+ALTER TABLE sor_tab_GetSellerTransactions ADD EubStatus NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_GetSellerTransactions ADD SendClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_GetSellerTransactions ADD SendClaimTime NVARCHAR(255)
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (3)
+INSERT INTO sor_schema_version (version) VALUES (4)
 GO

@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "ControlApi.h"
+#include "api/LabelService.h"
 #include "api/PayPalNvp.h"
 #include "api/TradingApi.h"
 #include "market/StateJson.h"
@@ -254,16 +255,19 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     }();
     const bool trading = req.path == "/ws/api.dll";
     const bool payPal = req.path == payPalPath.toLatin1();
-    const bool web = !trading && !payPal && WebPages::handles(req.path);
+    const bool label = req.path == LabelService::Path;
+    const bool web = !trading && !payPal && !label && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
     } else if (payPal) {
         call = PayPalNvp::methodName(req);
+    } else if (label) {
+        call = LabelService::operationName(req);
     } else if (web) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
-    const std::optional<FaultSpec> fault = trading || payPal ? m_faults.next(call) : std::nullopt;
+    const std::optional<FaultSpec> fault = trading || payPal || label ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -278,6 +282,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             if (latencyMs > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
             }
+        } else if (label) {
+            resp = LabelService::handle(m_state, req, fault);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {

@@ -78,6 +78,13 @@ QList<Schema::AddedColumn> Schema::addedColumns(int step) {
                     << AddedColumn{QLatin1String(table), QStringLiteral("SendClaimTime"), SqlDialect::ColumnType::Text};
         }
     }
+    if (step == 4) {
+        // The request for an ePacket tracking number is claimed on the order like a queued message.
+        for (const char *column : {"EubStatus", "SendClaim", "SendClaimTime"}) {
+            columns << AddedColumn{QStringLiteral("sor_tab_GetSellerTransactions"), QLatin1String(column),
+                                   SqlDialect::ColumnType::Text};
+        }
+    }
     return columns;
 }
 

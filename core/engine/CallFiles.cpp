@@ -5,11 +5,12 @@
 
 QByteArray CallFiles::masked(const QByteArray &text) {
     // Answers of many megabytes seldom hold a secret; only those that do are decoded and searched.
-    if (!text.contains("eBayAuthToken") && !text.contains("Password") && !text.contains("Signature")) {
+    if (!text.contains("eBayAuthToken") && !text.contains("Password") && !text.contains("Signature") &&
+        !text.contains("APIDevUserID")) {
         return text;
     }
     static const QRegularExpression secret(
-        QStringLiteral("<((?:\\w+:)?(?:eBayAuthToken|Password|Signature))(\\s[^>]*)?>[^<]*</\\1>"));
+        QStringLiteral("<((?:\\w+:)?(?:eBayAuthToken|\\w*Password|Signature|APIDevUserID))(\\s[^>]*)?>[^<]*</\\1>"));
     QString s = QString::fromUtf8(text);
     s.replace(secret, QStringLiteral("<\\1\\2>****</\\1>"));
     return s.toUtf8();

@@ -335,8 +335,13 @@ QList<ListKind> buildKinds() {
                                      {80, 100, 100, 300, 100});
     const auto mailButtons =
         buttons({{2, "发送邮件", "SENDEMAIL"}, {3, "写邮件", "WRITEEMAIL"}, {5, "设置邮箱", "SETUPEMAILACCOUNT"}});
-    k << messageKind(11, Family::Mail, "sor_tab_mailOutbox", "status='NoSend'", mailColumns, mailButtons, Preview::Mail,
-                     Search::None, DoubleClick::None);
+    const auto unsentMailButtons = buttons({{2, "发送邮件", "SENDEMAIL"},
+                                            {3, "写邮件", "WRITEEMAIL"},
+                                            {5, "设置邮箱", "SETUPEMAILACCOUNT"},
+                                            {6, "标为已发送", "MarkSent"},
+                                            {7, "放回发送队列", "Requeue"}});
+    k << messageKind(11, Family::Mail, "sor_tab_mailOutbox", "status in ('NoSend','Sending','Uncertain')", mailColumns,
+                     unsentMailButtons, Preview::Mail, Search::None, DoubleClick::None);
     k << messageKind(111, Family::Mail, "sor_tab_mailOutbox", "status='Sent'", mailColumns, mailButtons, Preview::Mail,
                      Search::None, DoubleClick::None);
     return k;

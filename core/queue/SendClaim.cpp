@@ -38,18 +38,21 @@ bool SendClaim::abandoned(const QString &owner, const QString &claimTime, int st
            claimed.secsTo(QDateTime::currentDateTimeUtc()) > staleAfterSeconds;
 }
 
-SendClaim::Take SendClaim::take() {
+SendClaim::Take SendClaim::take(bool alsoSent) {
+    return alsoSent ? takeFrom({SendStates::Waiting, SendStates::Sent}) : takeFrom({SendStates::Waiting});
+}
+
+SendClaim::Take SendClaim::takeFrom(const QStringList &states) {
     m_error.clear();
     m_state.clear();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("update %1 set %2=:sending,SendClaim=:owner,SendClaimTime=:now "
-                             "where LocalNo=:LocalNo and %2=:waiting")
-                  .arg(m_queue.table, m_queue.statusColumn));
+                             "where LocalNo=:LocalNo and %2 in (%3)")
+                  .arg(m_queue.table, m_queue.statusColumn, quotedList(states)));
     q.bindValue(QStringLiteral(":sending"), SendStates::Sending);
     q.bindValue(QStringLiteral(":owner"), m_owner);
     q.bindValue(QStringLiteral(":now"), nowText());
     q.bindValue(QStringLiteral(":LocalNo"), m_localNo);
-    q.bindValue(QStringLiteral(":waiting"), SendStates::Waiting);
     if (!q.exec()) {
         m_error = q.lastError().text();
         return Take::Failed;

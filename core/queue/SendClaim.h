@@ -29,7 +29,10 @@ public:
     // A claim of another computer older than staleAfterSeconds counts as abandoned.
     SendClaim(QSqlDatabase db, const SendQueue &queue, qint64 localNo, int staleAfterSeconds);
 
-    Take take();
+    // alsoSent: a row sent before goes again too (the seller asked for it by name).
+    Take take(bool alsoSent = false);
+    // The row is claimed from any of these states (fixed state names).
+    Take takeFrom(const QStringList &states);
     // The row's state when the claim was not won; empty for a row that is not there.
     QString state() const { return m_state; }
     // Why the row is not sent by this program, as a line for the run log.

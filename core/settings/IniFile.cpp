@@ -135,6 +135,19 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return line.mid(line.indexOf(u'=') + 1).trimmed();
 }
 
+QStringList IniFile::keys(const QString &section) const {
+    QStringList names;
+    const int s = findSection(section);
+    for (int i = s + 1; s >= 0 && i < m_lines.size() && !isSectionLine(m_lines[i]); ++i) {
+        const qsizetype eq = m_lines[i].indexOf(u'=');
+        const QString key = eq > 0 ? m_lines[i].left(eq).trimmed() : QString();
+        if (!isComment(m_lines[i]) && !key.isEmpty() && !names.contains(key, Qt::CaseInsensitive)) {
+            names << key;
+        }
+    }
+    return names;
+}
+
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');

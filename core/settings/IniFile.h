@@ -20,6 +20,8 @@ public:
 
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
+    // The keys of a section in file order; a key written twice is named once.
+    QStringList keys(const QString &section) const;
     void setValue(const QString &section, const QString &key, const QString &value);
 
     const QString &path() const { return m_path; }

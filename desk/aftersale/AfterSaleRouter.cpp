@@ -1,13 +1,19 @@
 #include "AfterSaleRouter.h"
 
+#include "aftersale/LabelRunner.h"
 #include "aftersale/TfrmBestOfferCounterPrice.h"
 #include "aftersale/TfrmEditOrderInfo.h"
+#include "aftersale/TfrmPrintExportData.h"
 #include "aftersale/TfrmReplyMessage.h"
 #include "aftersale/TfrmSecondChanceOffer.h"
 #include "aftersale/TfrmSendDispute.h"
 #include "aftersale/TfrmSendInvoice.h"
+#include "aftersale/TfrmSendRecMail.h"
+#include "aftersale/TfrmSetupEmailAccount.h"
 #include "aftersale/TfrmWriteComment.h"
+#include "aftersale/TfrmWriteMail.h"
 #include "aftersale/TfrmWriteMessage.h"
+#include "aftersale/TfrmWritePUBADEMAIL.h"
 #include "app/AppContext.h"
 #include "app/Prompter.h"
 #include "lists/ListKinds.h"
@@ -28,11 +34,23 @@ AfterSaleRouter::AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *w
     : QObject(window), m_ctx(ctx), m_prompter(prompter), m_window(window) {}
 
 bool AfterSaleRouter::handles(const QString &hint, int kind) {
-    static const QStringList hints{QStringLiteral("ReplyMessage"),      QStringLiteral("BatchMessage"),
-                                   QStringLiteral("SendInvoice"),       QStringLiteral("SendDispute"),
-                                   QStringLiteral("WriteComment"),      QStringLiteral("CounterPrice"),
-                                   QStringLiteral("SecondChanceOffer"), QStringLiteral("MarkSent"),
-                                   QStringLiteral("Requeue"),           QStringLiteral("EditOrder")};
+    static const QStringList hints{QStringLiteral("ReplyMessage"),
+                                   QStringLiteral("BatchMessage"),
+                                   QStringLiteral("SendInvoice"),
+                                   QStringLiteral("SendDispute"),
+                                   QStringLiteral("WriteComment"),
+                                   QStringLiteral("CounterPrice"),
+                                   QStringLiteral("SecondChanceOffer"),
+                                   QStringLiteral("MarkSent"),
+                                   QStringLiteral("Requeue"),
+                                   QStringLiteral("EditOrder"),
+                                   QStringLiteral("SETUPEMAILACCOUNT"),
+                                   QStringLiteral("WRITEEMAIL"),
+                                   QStringLiteral("PUBADEMAIL"),
+                                   QStringLiteral("SENDEMAIL"),
+                                   QStringLiteral("ExportOrder"),
+                                   QStringLiteral("EUBNUM"),
+                                   QStringLiteral("EUBSHIP")};
     return hints.contains(hint) || (hint == QLatin1String("ViewDetails") && isReplyKind(kind));
 }
 
@@ -46,6 +64,34 @@ void AfterSaleRouter::openReply(qint64 localNo, int tag) {
 bool AfterSaleRouter::route(const QString &hint, const Selection &s) {
     if (!handles(hint, s.kind)) {
         return false;
+    }
+    if (hint.endsWith(QLatin1String("EMAIL")) || hint == QLatin1String("SETUPEMAILACCOUNT")) {
+        routeMail(hint, s);
+        return true;
+    }
+    if (hint == QLatin1String("EUBNUM") || hint == QLatin1String("EUBSHIP")) {
+        const QList<qint64> orders = s.checked();
+        if (orders.isEmpty()) {
+            m_prompter.inform(QStringLiteral("请先勾选指定的E邮宝订单"));
+            return true;
+        }
+        LabelRunner runner(m_ctx, m_window);
+        connect(&runner, &LabelRunner::logLine, this, &AfterSaleRouter::logLine);
+        runner.run(hint, orders);
+        if (hint == QLatin1String("EUBSHIP")) {
+            emit listChanged();
+        }
+        return true;
+    }
+    if (hint == QLatin1String("ExportOrder")) {
+        const QList<qint64> orders = s.checked();
+        if (orders.isEmpty()) {
+            m_prompter.inform(QStringLiteral("请先勾选要打印的订单"));
+            return true;
+        }
+        TfrmPrintExportData dialog(m_ctx, m_prompter, orders, m_window);
+        dialog.exec();
+        return true;
     }
     const bool needsSelected = hint != QLatin1String("BatchMessage") && hint != QLatin1String("CounterPrice") &&
                                hint != QLatin1String("MarkSent") && hint != QLatin1String("Requeue") &&
@@ -133,5 +179,37 @@ void AfterSaleRouter::resolveUncertain(const Selection &s, bool wasSent) {
     m_prompter.inform(changed == 0 ? QStringLiteral("勾选的记录里没有发送结果不确定的。")
                       : wasSent    ? QStringLiteral("%1 条记录已标为已发送。").arg(changed)
                                    : QStringLiteral("%1 条记录已放回发送队列。").arg(changed));
+    emit listChanged();
+}
+
+void AfterSaleRouter::routeMail(const QString &hint, const Selection &s) {
+    if (hint == QLatin1String("SETUPEMAILACCOUNT") || hint == QLatin1String("WRITEEMAIL")) {
+        if (!RequireAccount(m_ctx, s.accountChoice, m_prompter)) {
+            return;
+        }
+        if (hint == QLatin1String("SETUPEMAILACCOUNT")) {
+            TfrmSetupEmailAccount dialog(m_ctx, m_prompter, m_window);
+            dialog.exec();
+        } else {
+            TfrmWriteMail dialog(m_ctx, m_prompter, m_window);
+            dialog.exec();
+            emit listChanged();
+        }
+        return;
+    }
+    const QList<qint64> checked = s.checked();
+    if (hint == QLatin1String("PUBADEMAIL")) {
+        if (checked.isEmpty()) {
+            m_prompter.inform(CheckRecords);
+            return;
+        }
+        TfrmWritePUBADEMAIL dialog(m_ctx, m_prompter, checked, m_window);
+        dialog.exec();
+        return;
+    }
+    // The list shows the last row at the bottom; the walk starts there.
+    QList<qint64> rows(checked.crbegin(), checked.crend());
+    TfrmSendRecMail window(m_ctx, m_prompter, rows, s.kind == 111, m_window);
+    window.run();
     emit listChanged();
 }

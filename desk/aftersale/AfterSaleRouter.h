@@ -11,8 +11,8 @@ class Prompter;
 class QWidget;
 
 // The list commands that open the after-sale windows (replies, messages to buyers, invoices,
-// disputes, notes, counter offers, second-chance offers, order edits), and the seller's decision on messages
-// whose sending is uncertain.
+// disputes, notes, counter offers, second-chance offers, order edits, e-mail, print and export), and the seller's
+// decision on messages whose sending is uncertain.
 class AfterSaleRouter : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
         int kind = 0;
         qint64 selected = -1; // the focused row's record, or -1
         std::function<QList<qint64>()> checked;
+        QString accountChoice; // what the account box shows
     };
 
     AfterSaleRouter(AppContext &ctx, Prompter &prompter, QWidget *window);
@@ -36,9 +37,12 @@ public:
 signals:
     // A window changed what the list shows.
     void listChanged();
+    // A line for the run log (the ePacket runs).
+    void logLine(const QString &line);
 
 private:
     void resolveUncertain(const Selection &selection, bool wasSent);
+    void routeMail(const QString &hint, const Selection &selection);
 
     AppContext &m_ctx;
     Prompter &m_prompter;

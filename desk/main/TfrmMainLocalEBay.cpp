@@ -75,6 +75,7 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
     m_records = std::make_unique<RecordCommands>(m_ctx, m_prompter, this);
     m_afterSale = new AfterSaleRouter(m_ctx, m_prompter, this);
     connect(m_afterSale, &AfterSaleRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
+    connect(m_afterSale, &AfterSaleRouter::logLine, this, &TfrmMainLocalEBay::RunLog);
     buildMenus();
     buildToolbar();
     buildCentre();
@@ -520,7 +521,8 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
         listing.route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }});
         return;
     }
-    if (m_afterSale->route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }})) {
+    if (m_afterSale->route(
+            hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }, AccountList->currentText()})) {
         return;
     }
     if (hint == QLatin1String("ViewDetails")) {

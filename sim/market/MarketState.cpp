@@ -103,6 +103,7 @@ void MarketState::clear() {
     offers.clear();
     feedback.clear();
     pictures.clear();
+    labelPackages.clear();
     sessions.clear();
     sequences.clear();
 }

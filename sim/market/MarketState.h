@@ -42,6 +42,7 @@ public:
     QList<BestOffer> offers;
     QList<Feedback> feedback;
     QMap<QString, Picture> pictures;
+    QList<LabelPackage> labelPackages;
     QMap<QString, AuthSession> sessions;
     QMap<QString, qint64> sequences;
 

@@ -285,6 +285,17 @@ struct Account {
     int freeListings = 0; // listings without insertion fee left this month
 };
 
+// A package of the APAC shipping-label service: one per order line it was asked for.
+struct LabelPackage {
+    QString trackCode;
+    QString seller;
+    QString itemId;
+    QString transactionId;
+    QString countryCode;
+    QDateTime created;
+    bool confirmed = false;
+};
+
 struct Picture {
     QString id;
     QString seller;

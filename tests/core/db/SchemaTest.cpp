@@ -302,10 +302,12 @@ TEST_P(SchemaTest, StepThreeAddsItsColumnsToAnOlderDatabase) {
     EXPECT_LT(db.record(QStringLiteral("sor_tab_getbestoffers")).indexOf(QStringLiteral("CounterOfferPrice")), 0);
 
     ASSERT_TRUE(Schema(db).upgrade(&error)) << error.toStdString();
-    EXPECT_EQ(Schema(db).version(), 3);
-    for (const Schema::AddedColumn &c : Schema::addedColumns(3)) {
-        EXPECT_GE(db.record(c.table.toLower()).indexOf(c.column), 0)
-            << c.table.toStdString() << "." << c.column.toStdString();
+    EXPECT_EQ(Schema(db).version(), Schema::CurrentVersion);
+    for (int step = 3; step <= Schema::CurrentVersion; ++step) {
+        for (const Schema::AddedColumn &c : Schema::addedColumns(step)) {
+            EXPECT_GE(db.record(c.table.toLower()).indexOf(c.column), 0)
+                << c.table.toStdString() << "." << c.column.toStdString();
+        }
     }
     ASSERT_TRUE(q.exec(QStringLiteral("select OfferPrice,CounterOfferPrice from sor_tab_GetBestOffers")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("8.00"));

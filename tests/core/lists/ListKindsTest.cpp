@@ -65,7 +65,7 @@ protected:
         exec(QStringLiteral("insert into sor_tab_NewMessages(LocalNo,account_name,MessageStatus) values"
                             "(701,'A','NoSend'),(702,'B','Sent'),(703,'A','Uncertain')"));
         exec(QStringLiteral("insert into sor_tab_mailOutbox(LocalNo,account_name,status) values"
-                            "(801,'A','NoSend'),(802,'B','Sent')"));
+                            "(801,'A','NoSend'),(802,'B','Sent'),(803,'A','Uncertain')"));
     }
 
     QList<qint64> list(const ListKind &kind, const ListFilter &filter) {
@@ -123,7 +123,7 @@ TEST_P(ListKindsTest, EveryKindListsAndCountsItsRecords) {
         {61, {602}, {}, "AddMemberMessageRTQ ViewDetails"},
         {33, {703, 701}, {703, 701}, "AddMemberMessageAAQToPartner MarkSent Requeue"},
         {331, {702}, {}, "AddMemberMessageAAQToPartner"},
-        {11, {801}, {801}, "SENDEMAIL WRITEEMAIL SETUPEMAILACCOUNT"},
+        {11, {803, 801}, {803, 801}, "SENDEMAIL WRITEEMAIL SETUPEMAILACCOUNT MarkSent Requeue"},
         {111, {802}, {}, "SENDEMAIL WRITEEMAIL SETUPEMAILACCOUNT"},
         // Drafts have no account: the filter leaves them all.
         {-3, {204, 203, 202, 201}, {204, 203, 202, 201}, "New Edit PREADDITEMS"},

@@ -207,11 +207,11 @@ TEST(AfterSaleCommands, TheirButtonsCanBeChosen) {
         {"ReplyMessage", 5},      {"ViewDetails", 6},  {"ViewDetails", 61},  {"BatchMessage", 4},
         {"SendInvoice", 41},      {"SendDispute", 41}, {"WriteComment", 43}, {"CounterPrice", 241},
         {"SecondChanceOffer", 3}, {"MarkSent", 6},     {"Requeue", 33},      {"EditOrder", 4},
+        {"ExportOrder", 4},       {"EUBNUM", 42},      {"EUBSHIP", 42},      {"WRITEEMAIL", 4},
     };
     for (const auto &[hint, kind] : commands) {
         EXPECT_TRUE(CommandBar::isAvailable(QLatin1String(hint), kind)) << hint << " in " << kind;
     }
-    EXPECT_FALSE(CommandBar::isAvailable(QStringLiteral("ExportOrder"), 4));
 }
 
 } // namespace
