@@ -10,7 +10,7 @@ PACKAGES=(
     qt6-translations-l10n qt6-webengine-dev
     fonts-noto-cjk xvfb xauth xfonts-base
     postgresql python3-aiosmtpd curl
-    libfreexl-dev libquazip1-qt6-dev python3-openpyxl python3-xlwt libxlsxwriter-dev libzxing-dev poppler-utils
+    libfreexl-dev libminizip-dev python3-openpyxl python3-xlwt libxlsxwriter-dev libzxing-dev poppler-utils
 )
 
 missing=()

@@ -2,8 +2,9 @@
 
 #include "sheets/Sheet.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <QFile>
+
+#include <unzip.h>
 
 #include <QDir>
 #include <QHash>
@@ -26,35 +27,49 @@ struct Relationship {
     QString target;
 };
 
+// The zip package through the system's minizip. (A wrapper that carries its own copy of these
+// functions under the same names cannot share a process with the .xlsx writer, which uses the
+// system's.)
 class Package {
 public:
-    explicit Package(const QString &path) : m_zip(path) {}
-    bool open() { return m_zip.open(QuaZip::mdUnzip); }
+    explicit Package(const QString &path) : m_path(path) {}
+    ~Package() {
+        if (m_zip) {
+            unzClose(m_zip);
+        }
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool open() {
+        m_zip = unzOpen64(QFile::encodeName(m_path).constData());
+        return m_zip != nullptr;
+    }
 
     // A missing part is empty, not an error.
     bool read(const QString &name, QByteArray *bytes, QString *error) {
         bytes->clear();
-        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) {
+        // 2: names compared without case, as the packages' readers do.
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK) {
             return true;
         }
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
             *error = QStringLiteral("无法读出工作簿里的 %1").arg(name);
             return false;
         }
-        // The stated size may lie: read at most one byte past the limit and look.
-        while (!file.atEnd() && bytes->size() <= MaxPartBytes) {
-            const QByteArray chunk = file.read(1 << 20);
-            if (chunk.isEmpty()) {
-                break;
-            }
-            bytes->append(chunk);
+        // The stated size may lie: read at most one chunk past the limit and look.
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        int got = 0;
+        while (bytes->size() <= MaxPartBytes &&
+               (got = unzReadCurrentFile(m_zip, chunk.data(), int(chunk.size()))) > 0) {
+            bytes->append(chunk.constData(), got);
         }
+        const int closed = unzCloseCurrentFile(m_zip); // UNZ_CRCERROR when the bytes do not match
         if (bytes->size() > MaxPartBytes) {
             *error = QStringLiteral("工作簿里的 %1 超过 %2 MB").arg(name).arg(MaxPartBytes >> 20);
             return false;
         }
-        if (file.getZipError() != UNZ_OK) {
+        if (got < 0 || closed != UNZ_OK) {
             *error = QStringLiteral("工作簿里的 %1 已损坏").arg(name);
             return false;
         }
@@ -62,7 +77,8 @@ public:
     }
 
 private:
-    QuaZip m_zip;
+    QString m_path;
+    unzFile m_zip = nullptr;
 };
 
 QString xmlError(const QString &part, const QXmlStreamReader &xml) {

@@ -1,8 +1,8 @@
-# The one spreadsheet reader: the first worksheet of .xls (FreeXL) and .xlsx (QuaZip) workbooks,
+# The one spreadsheet reader: the first worksheet of .xls (FreeXL) and .xlsx (the system's minizip) workbooks,
 # and the layout every import sheet shares.
-find_package(QuaZip-Qt6 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 target_sources(sorvane_core PRIVATE
     sheets/Sheet.cpp sheets/Sheet.h
     sheets/SheetImport.cpp sheets/SheetImport.h
@@ -10,4 +10,4 @@ target_sources(sorvane_core PRIVATE
     sheets/XlsReader.cpp sheets/XlsReader.h
     sheets/XlsxReader.cpp sheets/XlsxReader.h
 )
-target_link_libraries(sorvane_core PRIVATE QuaZip::QuaZip PkgConfig::FREEXL)
+target_link_libraries(sorvane_core PRIVATE PkgConfig::MINIZIP PkgConfig::FREEXL)
