@@ -62,7 +62,7 @@ TEST_P(SchemaTest, CreatesEveryTableWithItsColumnsAndFirstRows) {
     for (const QString &name : db().tables()) {
         tables += name.startsWith(QLatin1String("sor_tab_"), Qt::CaseInsensitive) ? 1 : 0;
     }
-    EXPECT_EQ(tables, 35);
+    EXPECT_EQ(tables, 36);
     for (const TableDef &table : schemaTablesV1()) {
         const QSqlRecord record = db().record(table.name.toLower());
         for (const ColumnDef &column : table.columns) {
@@ -302,7 +302,7 @@ TEST_P(SchemaTest, StepThreeAddsItsColumnsToAnOlderDatabase) {
     EXPECT_LT(db.record(QStringLiteral("sor_tab_getbestoffers")).indexOf(QStringLiteral("CounterOfferPrice")), 0);
 
     ASSERT_TRUE(Schema(db).upgrade(&error)) << error.toStdString();
-    EXPECT_EQ(Schema(db).version(), 3);
+    EXPECT_EQ(Schema(db).version(), Schema::CurrentVersion);
     for (const Schema::AddedColumn &c : Schema::addedColumns(3)) {
         EXPECT_GE(db.record(c.table.toLower()).indexOf(c.column), 0)
             << c.table.toStdString() << "." << c.column.toStdString();

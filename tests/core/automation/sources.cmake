@@ -1,0 +1,4 @@
+# Tests of SorvaneAuto's pass: schedules, listings, downloads through the queue.
+target_sources(core_tests PRIVATE
+    automation/ServicePassTest.cpp
+)
