@@ -64,6 +64,7 @@ bool ServicePass::RunServicePass(const ServiceChoice &choice, bool full) {
         return false;
     }
     BusyGuard guard{m_busy};
+    m_lost = false;
     for (const QString &account : accounts(choice)) {
         if (cancelled()) {
             break;
@@ -105,7 +106,9 @@ void ServicePass::DispatchCall() {
         const QString download = QStringLiteral("-1");
         bool more = true;
         while (more && !cancelled()) {
-            m_queue.EnqueueCommand(download);
+            if (!enqueue(download)) {
+                break;
+            }
             more = RunQueuedCommand(m_queue.FindPendingCommand(), download) && m_engine.hasMorePages();
         }
     } else {
@@ -149,8 +152,9 @@ void ServicePass::RunPendingRecords() {
         if (cancelled()) {
             return;
         }
-        m_queue.EnqueueCommand(key);
-        RunQueuedCommand(m_queue.FindPendingCommand(), key);
+        if (enqueue(key)) {
+            RunQueuedCommand(m_queue.FindPendingCommand(), key);
+        }
     }
 }
 
@@ -176,11 +180,21 @@ void ServicePass::ListDueScheduledItems() {
         if (cancelled()) {
             return;
         }
-        m_queue.EnqueueCommand(key);
-        if (RunQueuedCommand(m_queue.FindPendingCommand(), key)) {
+        if (enqueue(key) && RunQueuedCommand(m_queue.FindPendingCommand(), key)) {
             RefreshListedItem(key);
         }
     }
+}
+
+bool ServicePass::enqueue(const QString &key) {
+    if (m_lost || (m_guard && !m_guard())) {
+        if (!m_lost) {
+            m_log.append(QStringLiteral("另一个自动服务接管了这个数据库：本服务停止执行任务。"));
+        }
+        m_lost = true;
+        return false;
+    }
+    return m_queue.EnqueueCommand(key);
 }
 
 bool ServicePass::RunQueuedCommand(const QString &commandId, const QString &key) {
@@ -212,10 +226,11 @@ bool ServicePass::RunQueuedCommand(const QString &commandId, const QString &key)
 void ServicePass::RefreshListedItem(const QString &localNo) {
     const QString call = m_ctx.CurrentCallName;
     m_ctx.CurrentCallName = QStringLiteral("GetItem");
-    m_queue.EnqueueCommand(localNo);
-    const QString id = m_queue.FindPendingCommand();
-    if (!id.isEmpty()) {
-        m_queue.ExecuteCommand(id, localNo);
+    if (enqueue(localNo)) {
+        const QString id = m_queue.FindPendingCommand();
+        if (!id.isEmpty()) {
+            m_queue.ExecuteCommand(id, localNo);
+        }
     }
     m_ctx.CurrentCallName = call;
 }

@@ -57,9 +57,13 @@ public:
     bool RunServicePass(const ServiceChoice &choice, bool full);
     // Checked between records and accounts: a set flag ends the pass early (the window closing).
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
+    // Asked before every command: false (the service lost its hold on the database) ends the pass.
+    void setGuard(std::function<bool()> guard) { m_guard = std::move(guard); }
 
 private:
-    bool cancelled() const { return m_cancel && m_cancel->load(); }
+    bool cancelled() const { return m_lost || (m_cancel && m_cancel->load()); }
+    // Queues the current call for the key, when the guard still lets the service work.
+    bool enqueue(const QString &key);
     QStringList accounts(const ServiceChoice &choice);
     void runBox(const ServiceCallBox &box);
     void DispatchCall();
@@ -77,6 +81,8 @@ private:
     CommandQueue m_queue;
     WeeklyExpansion m_weekly;
     const std::atomic_bool *m_cancel = nullptr;
+    std::function<bool()> m_guard;
+    bool m_lost = false;
     std::atomic_bool m_busy = false;
     QString m_caption;
 };
