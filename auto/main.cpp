@@ -1,20 +1,29 @@
 #include "ServiceSettings.h"
+#include "TfrmSorvaneAutos.h"
+#include "main/MessageBoxPrompter.h"
+#include "main/ProgramStart.h"
+#include "main/QtTranslations.h"
 
 #include "app/AppContext.h"
 #include "automation/ServiceRunner.h"
 #include "engine/RunLog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyleFactory>
 #include <QDateTime>
 #include <QTextStream>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
 const char *Usage = "usage: SorvaneAuto [--home DIR] [--once [--account NAME] | --headless]\n"
+                    "  (no option)       the service's window\n"
                     "  --once            run one full pass (scheduled listing, the ticked downloads and uploads,\n"
                     "                    the generated messages) without a window, log on standard output\n"
                     "  --account NAME    only this seller account (with --once)\n"
@@ -72,9 +81,41 @@ int runHeadless(QCoreApplication &app, ServiceRunner &runner, const ServiceSetti
     return code;
 }
 
+// The window, as the desk starts it (the folder comes in SORVANE_HOME).
+int runWindow(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SorvaneAuto"));
+    QApplication::setApplicationDisplayName(QStringLiteral("eBay自动服务"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QtTranslations::install(app);
+    AppContext ctx(ProgramHome::resolve(QApplication::arguments()));
+    MessageBoxPrompter prompter;
+    if (!StartProgram(ctx, QStringLiteral("eBay自动服务"))) {
+        return 1;
+    }
+    TfrmSorvaneAutos window(ctx, prompter);
+    prompter.setParent(&window);
+    window.show();
+    return app.exec();
+}
+
+bool windowless(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--home") == 0) {
+            ++i;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (!windowless(argc, argv)) {
+        return runWindow(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SorvaneAuto"));
     const QStringList args = QCoreApplication::arguments();
@@ -101,8 +142,7 @@ int main(int argc, char *argv[]) {
             return 2;
         }
     }
-    if (once == headless || (!account.isEmpty() && !once)) {
-        // The window is not part of this build yet: one of the two is needed.
+    if ((once && headless) || (!account.isEmpty() && !once)) {
         std::fputs(Usage, stderr);
         return 2;
     }

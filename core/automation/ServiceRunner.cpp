@@ -47,8 +47,12 @@ bool ServiceRunner::RunServicePass(const ServiceChoice &choice, bool full) {
     if (!m_lock.renew()) {
         return false;
     }
-    m_cancel = false;
     return m_pass.RunServicePass(choice, full);
+}
+
+void ServiceRunner::setCancelFlag(const std::atomic_bool *flag) {
+    m_engine.setCancelFlag(flag);
+    m_pass.setCancelFlag(flag);
 }
 
 int ServiceRunner::Timer2Timer(const QStringList &tickedBoxes) {

@@ -36,6 +36,8 @@ public:
 
     // Set from another thread to end a pass between records and abort the request in flight.
     std::atomic_bool &cancelFlag() { return m_cancel; }
+    // Another flag takes that place (a window's, set when it closes).
+    void setCancelFlag(const std::atomic_bool *flag);
 
 private:
     class LogPrompter;

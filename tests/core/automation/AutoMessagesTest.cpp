@@ -92,8 +92,11 @@ TEST_P(AutoMessagesTest, EachKindTakesTheOrdersOfItsWindow) {
         const char *type;
         QStringList buyers;
     } expected[] = {
-        {"Item OnShipping", {"shipped3"}}, {"7Confirm Delivery", {"shipped7"}}, {"20Request Feedback", {"shipped20"}},
-        {"PurchaseItem", {"unpaid2"}}, // four days old: between the two windows     {"PaymentReceived", {"paid1"}},      {"Payment Reminder", {"unpaid6"}},
+        {"Item OnShipping", {"shipped3"}},
+        {"7Confirm Delivery", {"shipped7"}},
+        {"20Request Feedback", {"shipped20"}},
+        {"PurchaseItem", {"unpaid2"}}, // four days old: between the two windows     {"PaymentReceived", {"paid1"}},
+                                       // {"Payment Reminder", {"unpaid6"}},
     };
     for (const auto &e : expected) {
         EXPECT_EQ(recipients(QLatin1String(e.type)), e.buyers) << e.type;

@@ -3,4 +3,5 @@ target_sources(core_tests PRIVATE
     automation/AutoMessagesTest.cpp
     automation/ServiceLockTest.cpp
     automation/ServicePassTest.cpp
+    automation/ServiceWeekTest.cpp
 )
