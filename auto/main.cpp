@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QStyleFactory>
 #include <QDateTime>
 #include <QTextStream>
@@ -163,6 +164,15 @@ int main(int argc, char *argv[]) {
     if (!StartDatabase(ctx, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
+    if (!account.trimmed().isEmpty() && account.trimmed() != AllAccountsEntry) {
+        QSqlQuery q(ctx.dm().database());
+        q.prepare(QStringLiteral("select count(*) from sor_tab_eBayAccounts where account_name=:account"));
+        q.bindValue(QStringLiteral(":account"), account.trimmed());
+        if (!q.exec() || !q.next() || q.value(0).toInt() == 0) {
+            std::fprintf(stderr, "no such account: %s\n", qPrintable(account));
+            return 2;
+        }
     }
     StdoutLog log;
     ServiceRunner runner(ctx, log);

@@ -132,6 +132,20 @@ TEST_P(AutoOnceTest, OnePassListsDownloadsAndWritesTheLog) {
     EXPECT_EQ(m_sim.journal(QStringLiteral("AddMemberMessageAAQToPartner")).size(), 3);
 }
 
+// An account that is not stored is refused before anything is sent.
+TEST_P(AutoOnceTest, AnUnknownAccountIsRefused) {
+    if (!m_ready) {
+        return;
+    }
+    scheduledItem(QStringLiteral("2020-01-01 08:00:00"));
+    const CtlRun run = once({QStringLiteral("--account"), QStringLiteral("nobody")});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no such account: nobody"))) << run.err.toStdString();
+    EXPECT_TRUE(m_sim.journal(QStringLiteral("AddItem")).isEmpty());
+    EXPECT_EQ(once({QStringLiteral("--account"), QStringLiteral("shop1")}).code, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_items where EbayStatus=1")), 1);
+}
+
 // A second SorvaneAuto on the same database says so, calls nothing and leaves the first one's queue.
 TEST_P(AutoOnceTest, ASecondServiceOnTheDatabaseRefuses) {
     if (!m_ready) {
