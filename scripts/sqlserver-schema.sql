@@ -394,7 +394,17 @@ ALTER TABLE sor_tab_GetSellerTransactions ADD SendClaim NVARCHAR(255)
 GO
 ALTER TABLE sor_tab_GetSellerTransactions ADD SendClaimTime NVARCHAR(255)
 GO
+ALTER TABLE sor_tab_items ADD ListingUUID NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_items ADD ListClaim NVARCHAR(255)
+GO
+ALTER TABLE sor_tab_items ADD ListClaimTime NVARCHAR(255)
+GO
+IF OBJECT_ID('sor_tab_ServiceLock') IS NULL CREATE TABLE sor_tab_ServiceLock (lock_name NVARCHAR(255), owner NVARCHAR(255), heartbeat NVARCHAR(255))
+GO
+INSERT INTO sor_tab_ServiceLock (lock_name) SELECT 'SorvaneAuto' WHERE NOT EXISTS (SELECT 1 FROM sor_tab_ServiceLock WHERE lock_name='SorvaneAuto')
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (4)
+INSERT INTO sor_schema_version (version) VALUES (5)
 GO

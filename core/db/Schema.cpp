@@ -85,6 +85,13 @@ QList<Schema::AddedColumn> Schema::addedColumns(int step) {
                                    SqlDialect::ColumnType::Text};
         }
     }
+    if (step == 5) {
+        // An item's own duplicate guard on the marketplace, and who is listing it now: see ListingClaim.
+        for (const char *column : {"ListingUUID", "ListClaim", "ListClaimTime"}) {
+            columns << AddedColumn{QStringLiteral("sor_tab_items"), QLatin1String(column),
+                                   SqlDialect::ColumnType::Text};
+        }
+    }
     return columns;
 }
 
@@ -104,6 +111,15 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
         break;
     case 2:
         statements << firstProfileServiceStatement();
+        break;
+    case 5:
+        // The one row a SorvaneAuto holds while it serves the database: see ServiceLock.
+        statements << dialect.createTableIfMissing(QStringLiteral("sor_tab_ServiceLock"),
+                                                   QStringLiteral("lock_name %1, owner %1, heartbeat %1")
+                                                       .arg(dialect.columnType(SqlDialect::ColumnType::Text)))
+                   << QStringLiteral(
+                          "INSERT INTO sor_tab_ServiceLock (lock_name) SELECT 'SorvaneAuto' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM sor_tab_ServiceLock WHERE lock_name='SorvaneAuto')");
         break;
     default:
         break;

@@ -7,10 +7,12 @@
 #include "engine/CallNames.h"
 #include "engine/ResponseHandler.h"
 #include "engine/RunLog.h"
+#include "queue/ListingClaim.h"
 #include "queue/SendClaim.h"
 #include "request/ItemRequestBuilder.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 
@@ -43,6 +45,43 @@ void renameFeeAmounts(QDomDocument &doc) {
     }
 }
 
+// The marketplace's refusal of a listing whose UUID it has seen: the listing exists, and the answer
+// names it (the second error parameter, or "item ID=N" in the message).
+QString duplicateUuidItemId(const QDomElement &root) {
+    for (QDomElement e = root.firstChildElement(QStringLiteral("Errors")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Errors"))) {
+        if (childText(e, "ErrorCode").trimmed() != QLatin1String("488")) {
+            continue;
+        }
+        for (QDomElement p = e.firstChildElement(QStringLiteral("ErrorParameters")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("ErrorParameters"))) {
+            const QString value = childText(p, "Value").trimmed();
+            if (p.attribute(QStringLiteral("ParamID")) == QLatin1String("1") && !value.isEmpty() &&
+                value.toLongLong() > 0) {
+                return value;
+            }
+        }
+        static const QRegularExpression itemId(QStringLiteral("item ID\\s*=\\s*(\\d+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = itemId.match(childText(e, "LongMessage"));
+        if (m.hasMatch()) {
+            return m.captured(1);
+        }
+    }
+    return {};
+}
+
+// The item's UUID goes last in Item: the marketplace reads the element wherever it stands.
+QString withUuid(const QString &request, const QString &uuid) {
+    const qsizetype end = request.lastIndexOf(QLatin1String("</Item>"));
+    if (end < 0) {
+        return request;
+    }
+    QString text = request;
+    text.insert(end, QStringLiteral("<UUID>") + uuid + QStringLiteral("</UUID>"));
+    return text;
+}
+
 } // namespace
 
 CallEngine::CallEngine(AppContext &ctx, RunLog &log, Prompter &prompter, ResponseHandler &handler,
@@ -58,7 +97,18 @@ CallEngine::CallEngine(AppContext &ctx, RunLog &log, Prompter &prompter, Respons
         if (!builder.lastError().isEmpty()) {
             m_log.append(QStringLiteral("%1：%2").arg(callName, builder.lastError()));
         }
-        return request;
+        if (request.isEmpty() || !CallNames::createsListing(callName)) {
+            return request;
+        }
+        QString error;
+        const QString uuid = ListingClaim::ensureUuid(m_ctx.dm().database(), localNo, &error);
+        if (uuid.isEmpty()) {
+            // Without its UUID a retry could list the item twice: it is not sent.
+            m_log.append(
+                QStringLiteral("%1：商品 %2 的 UUID 没有保存，没有发送：%3").arg(callName).arg(localNo).arg(error));
+            return QString();
+        }
+        return withUuid(request, uuid);
     });
 }
 
@@ -161,6 +211,9 @@ int CallEngine::withClaim(const QString &key, const std::function<int()> &send) 
     const QString call = m_ctx.CurrentCallName;
     const SendQueue *queue = SendQueues::forCall(call);
     m_requestLeft = false;
+    if (CallNames::createsListing(call)) {
+        return withListingClaim(key, send);
+    }
     if (!queue) {
         return send();
     }
@@ -193,6 +246,31 @@ int CallEngine::withClaim(const QString &key, const std::function<int()> &send) 
     }
     if (!claim.error().isEmpty()) {
         m_log.append(QStringLiteral("%1：记录 %2 的发送状态没有保存：%3").arg(call, key.trimmed(), claim.error()));
+    }
+    return result;
+}
+
+int CallEngine::withListingClaim(const QString &key, const std::function<int()> &send) {
+    const QString call = m_ctx.CurrentCallName;
+    bool ok = false;
+    const qint64 localNo = key.trimmed().toLongLong(&ok);
+    if (!ok) {
+        return send();
+    }
+    ListingClaim claim(m_ctx.dm().database(), localNo, m_claimStaleSeconds);
+    const ListingClaim::Take take = claim.take();
+    if (take != ListingClaim::Take::Won) {
+        m_log.append(claim.notWonText(call));
+        return take == ListingClaim::Take::Failed ? Refused : NothingToSend;
+    }
+    const int result = send();
+    if (result == TransportFailed && m_requestLeft) {
+        m_log.append(QStringLiteral("%1：商品 %2 的请求已经发出，但没有收到可用的回答。下次刊登时带同一个 UUID："
+                                    "已经刊登的不会再刊登一次，只记下它的物品号。")
+                         .arg(call, key.trimmed()));
+    }
+    if (!claim.release() && !claim.error().isEmpty()) {
+        m_log.append(QStringLiteral("%1：商品 %2 的刊登标记没有清除：%3").arg(call, key.trimmed(), claim.error()));
     }
     return result;
 }
@@ -231,6 +309,15 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     const QDomElement rootElement = doc.documentElement();
     const QString firstMessage =
         rootElement.firstChildElement(QStringLiteral("Errors")).firstChildElement(QStringLiteral("LongMessage")).text();
+    if (!acknowledged(rootElement) && CallNames::createsListing(call)) {
+        const QString listedAs = duplicateUuidItemId(rootElement);
+        if (!listedAs.isEmpty()) {
+            m_log.append(QStringLiteral("%1：商品 %2 已经以物品号 %3 刊登（同一个 UUID），记为刊登成功。")
+                             .arg(call, key.trimmed(), listedAs));
+            m_handler.RecordListing(call, listedAs, key);
+            return Done;
+        }
+    }
     if (!acknowledged(rootElement)) {
         if (m_policy.ackAndFirstMessage) {
             m_log.append(childText(rootElement, "Ack"));

@@ -80,6 +80,8 @@ private:
     // A call that uploads a queued row sends it only when it wins the row's claim, and settles the
     // claim by the result; other calls just send.
     int withClaim(const QString &key, const std::function<int()> &send);
+    // A listing is sent only when its item's claim is won; the claim ends with the call.
+    int withListingClaim(const QString &key, const std::function<int()> &send);
     int sendRequest(const QString &requestText, const QString &key, bool *morePages);
     // Why an exchange gave no answer, in lastError() and for an over-large answer in the run log.
     void noteFailure(const QString &call, const HttpClient::Response &response);

@@ -27,6 +27,10 @@ bool sendsItemId(const QString &call) {
     return isOneOf(call, {"ReviseItem", "RelistItem", "ReviseFixedPriceItem", "RelistFixedPriceItem"});
 }
 
+bool createsListing(const QString &call) {
+    return isOneOf(call, {"AddItem", "AddFixedPriceItem"});
+}
+
 bool isPagedDownload(const QString &call) {
     return isOneOf(call,
                    {"GetSellerTransactions", "GetMemberMessages", "GetSellerList", "GetUserDisputes", "GetBestOffers"});

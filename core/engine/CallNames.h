@@ -23,6 +23,8 @@ bool usesItemSite(const QString &call);
 bool carriesFees(const QString &call);
 // Calls after which the listing is recorded as listed (or its fee as estimated).
 bool recordsListing(const QString &call);
+// Calls that create a listing: each carries its item's UUID and is sent under a ListingClaim.
+bool createsListing(const QString &call);
 // Calls after which the record acted on changes state.
 bool recordsOrderAction(const QString &call);
 

@@ -145,8 +145,7 @@ void TfrmMainLocalEBay::buildMenus() {
     ebay->addSeparator();
     connect(entry(ebay, "InputeBay1", QStringLiteral("导入eBay在线商品"), true), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneImport")); });
-    // SorvaneAuto is not built yet.
-    connect(entry(ebay, "N25", QStringLiteral("启动自动定时服务"), false), &QAction::triggered, this,
+    connect(entry(ebay, "N25", QStringLiteral("启动自动定时服务"), true), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneAuto")); });
     entry(ebay, "N15", QStringLiteral("热门畅销查询"), false);
 

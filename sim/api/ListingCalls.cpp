@@ -4,6 +4,8 @@
 #include "api/ListingValidator.h"
 #include "api/Paging.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isFixedPriceCall(const QString &call) {
@@ -39,6 +41,29 @@ void addTimes(CallContext &ctx, const Listing &l) {
     ctx.body.add(QStringLiteral("ItemID"), l.itemId);
     ctx.body.add(QStringLiteral("StartTime"), Clock::iso(l.startTime));
     ctx.body.add(QStringLiteral("EndTime"), Clock::iso(l.endTime));
+}
+
+// Item.UUID: 32 hex digits. A listing of the seller made with the same UUID is refused with 488,
+// naming the listing that exists.
+bool checkUuid(CallContext &ctx, const QString &uuid) {
+    if (uuid.isEmpty()) {
+        return true;
+    }
+    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    if (!hex32.match(uuid).hasMatch()) {
+        ctx.invalidTag(QStringLiteral("Item.UUID"));
+        return false;
+    }
+    for (const Listing &l : std::as_const(ctx.state.listings)) {
+        if (l.seller == ctx.seller() && l.uuid.compare(uuid, Qt::CaseInsensitive) == 0) {
+            ctx.error("488", "Duplicate UUID used.",
+                      QStringLiteral("The specified UUID has already been used; ListedByRequestAppId=1, item ID=%1.")
+                          .arg(l.itemId),
+                      {QStringLiteral("1"), l.itemId});
+            return false;
+        }
+    }
+    return true;
 }
 
 void finishVariations(Listing &l) {
@@ -82,6 +107,10 @@ void addItem(CallContext &ctx) {
                   "The scheduled start time must be in the future and at most three weeks away.",
                   {"Item.ScheduleTime"});
     }
+    const QString uuid = item->trimmed(QStringLiteral("UUID"));
+    if (!checkUuid(ctx, uuid)) {
+        return;
+    }
     ListingValidator::validate(ctx, l, fixedCall);
     if (ctx.failed()) {
         return;
@@ -99,6 +128,7 @@ void addItem(CallContext &ctx) {
     l.startTime = scheduled.isValid() ? scheduled : ctx.now;
     l.endTime = l.startTime.addDays(SiteData::durationDays(l.duration));
     l.currentPrice = l.startPrice;
+    l.uuid = uuid;
     l.listingFee = ListingValidator::total(fees);
     if (l.galleryUrl.isEmpty() && !l.pictureUrls.isEmpty()) {
         l.galleryUrl = l.pictureUrls.first();
@@ -216,6 +246,10 @@ void relistItem(CallContext &ctx) {
     finishVariations(l);
     if (!present.contains(QStringLiteral("Quantity")) && l.variations.isEmpty()) {
         l.quantity = std::max(1, old->quantity - old->quantitySold);
+    }
+    const QString uuid = item->trimmed(QStringLiteral("UUID"));
+    if (!checkUuid(ctx, uuid)) {
+        return;
     }
     ListingValidator::validate(ctx, l, fixedCall);
     if (ctx.failed()) {

@@ -76,6 +76,7 @@ struct Listing {
     QString conditionId;
     QStringList pictureUrls;
     QString galleryUrl;
+    QString uuid; // the seller's own guard against listing one item twice
     QString shippingType = QStringLiteral("Flat");
     QList<ShippingOption> shipping;
     QStringList excludeShipTo;

@@ -66,6 +66,7 @@ QJsonObject saveListing(const Listing &l) {
                   {"conditionId", l.conditionId},
                   {"pictureUrls", strings(l.pictureUrls)},
                   {"galleryUrl", l.galleryUrl},
+                  {"uuid", l.uuid},
                   {"shippingType", l.shippingType},
                   {"shipping", shipping},
                   {"excludeShipTo", strings(l.excludeShipTo)},
@@ -135,6 +136,7 @@ Listing loadListing(const JsonReader &r, const Account &acct, MarketState &state
     l.conditionId = r.str("conditionId", "1000");
     l.pictureUrls = strings(r.value("pictureUrls"));
     l.galleryUrl = r.str("galleryUrl", l.pictureUrls.value(0));
+    l.uuid = r.str("uuid", QString());
     l.shippingType = r.str("shippingType", "Flat");
     for (const QJsonValue &v : r.value("shipping").toArray()) {
         const QJsonObject o = v.toObject();

@@ -158,6 +158,7 @@ std::vector<InvalidCase> invalidCases() {
         {"NotALeafCategory", "AddItem", set(auction(), "PrimaryCategory", "<CategoryID>11450</CategoryID>"), "87",
          "Item.PrimaryCategory.CategoryID"},
         {"NoCurrency", "AddItem", drop(auction(), "Currency"), "37", "Item.Currency"},
+        {"UuidNotHex", "AddItem", set(auction(), "UUID", "7f3c-not-hex"), "37", "Item.UUID"},
         {"CurrencyOfAnotherSite", "AddItem", set(auction(), "Currency", "EUR"), "37", "Item.Currency"},
         {"SiteOtherThanTheHeader", "AddItem", set(auction(), "Site", "UK"), "37", "Item.Site"},
         {"AuctionOfTwo", "AddItem", set(auction(), "Quantity", "2"), "515", "Item.Quantity"},
@@ -221,6 +222,25 @@ TEST_P(InvalidListing, IsRefusedAndListsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Listing, InvalidListing, ::testing::ValuesIn(invalidCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A second listing with a UUID the seller used before is refused and names the first; another seller's
+// UUID is no concern of this seller.
+TEST_F(SimTest, AReusedUuidNamesTheListingItMade) {
+    const Fields f = set(fixedPrice(), "UUID", "0123456789abcdef0123456789ABCDEF");
+    const Answer first = call("AddFixedPriceItem", item(f));
+    ASSERT_EQ(first.ack(), "Success") << first.describe().toStdString();
+    const int listings = account("seller_one")["listings"].toArray().size();
+    for (const char *callName : {"AddItem", "AddFixedPriceItem"}) {
+        const Answer again = call(callName, item(set(f, "Title", "Another title")));
+        EXPECT_EQ(again.ack(), "Failure") << callName;
+        EXPECT_EQ(again.at("/*/Errors/ErrorCode"), "488");
+        EXPECT_EQ(again.at("/*/Errors/ErrorParameters[2]/Value"), first.at("/*/ItemID"));
+        EXPECT_TRUE(again.at("/*/Errors/LongMessage").contains("item ID=" + first.at("/*/ItemID")));
+    }
+    EXPECT_EQ(account("seller_one")["listings"].toArray().size(), listings);
+    const Answer other = call("AddFixedPriceItem", item(set(f, "PayPalEmailAddress", "pay@two.example")), kTokenTwo);
+    EXPECT_EQ(other.ack(), "Success") << other.describe().toStdString();
+}
 
 TEST_F(SimTest, VerifyAddItemPricesWithoutListing) {
     const int before = account("seller_one")["listings"].toArray().size();
