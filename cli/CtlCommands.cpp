@@ -1,12 +1,13 @@
 #include "CtlCommands.h"
 
+#include "StreamLog.h"
+
 #include "accounts/AccountStore.h"
 #include "app/AppContext.h"
 #include "app/Prompter.h"
 #include "db/Schema.h"
 #include "engine/CallEngine.h"
 #include "engine/CallNames.h"
-#include "engine/RunLog.h"
 #include "import/ResponseFileImport.h"
 #include "items/DraftsCsv.h"
 #include "import/ResponseImporter.h"
@@ -127,15 +128,6 @@ QString badOption(const QStringList &arguments) {
     }
     return {};
 }
-
-class StreamLog : public RunLog {
-public:
-    explicit StreamLog(QTextStream &out) : m_out(out) {}
-    void append(const QString &line) override { m_out << line << '\n'; }
-
-private:
-    QTextStream &m_out;
-};
 
 class StreamPrompter : public Prompter {
 public:

@@ -1,21 +1,9 @@
 #include "LabelVerbs.h"
 
+#include "StreamLog.h"
+
 #include "app/AppContext.h"
-#include "engine/RunLog.h"
 #include "labels/LabelRun.h"
-
-namespace {
-
-class StreamLog : public RunLog {
-public:
-    explicit StreamLog(QTextStream &out) : m_out(out) {}
-    void append(const QString &line) override { m_out << line << Qt::endl; }
-
-private:
-    QTextStream &m_out;
-};
-
-} // namespace
 
 LabelVerbs::LabelVerbs(const ProgramHome &home, QTextStream &out, QTextStream &err)
     : m_home(home), m_out(out), m_err(err) {}

@@ -1,22 +1,10 @@
 #include "MailVerbs.h"
 
+#include "StreamLog.h"
+
 #include "app/AppContext.h"
-#include "engine/RunLog.h"
 #include "mail/MailAccount.h"
 #include "mail/MailSender.h"
-
-namespace {
-
-class StreamLog : public RunLog {
-public:
-    explicit StreamLog(QTextStream &out) : m_out(out) {}
-    void append(const QString &line) override { m_out << line << Qt::endl; }
-
-private:
-    QTextStream &m_out;
-};
-
-} // namespace
 
 MailVerbs::MailVerbs(const ProgramHome &home, QTextStream &out, QTextStream &err)
     : m_home(home), m_out(out), m_err(err) {}
