@@ -15,8 +15,18 @@ ImageHosting::Result result(ImageHosting::Outcome outcome, const char *message, 
 
 // The whole file, or one byte more than the limit, so that a device without end is never read to it.
 bool readPicture(const QString &path, QByteArray *bytes, QString *error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("文件不存在");
+        return false;
+    }
+    // A folder or a device is not a picture, and a device may never end.
+    if (!info.isFile()) {
+        *error = QStringLiteral("不是图片文件");
+        return false;
+    }
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return false;
     }

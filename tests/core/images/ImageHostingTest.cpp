@@ -102,6 +102,26 @@ TEST_P(ImageHostingTest, NoUploadWithoutAChosenStoredAccount) {
     EXPECT_TRUE(m_sim.journal(QStringLiteral("ImageDelete")).isEmpty());
 }
 
+TEST_P(ImageHostingTest, WhatIsNotAPictureFileIsNamedAndNotSent) {
+    const struct {
+        QString file;
+        const char *reason;
+    } cases[] = {
+        {m_home->path(QStringLiteral("gone.jpg")), "文件不存在"},
+        {m_home->home().dir(), "不是图片文件"},
+        {QStringLiteral("/dev/zero"), "不是图片文件"},
+    };
+    for (const auto &c : cases) {
+        if (c.file.startsWith(QLatin1String("/dev/")) && !QFile::exists(c.file)) {
+            continue; // no such device here
+        }
+        const ImageHosting::Result r = upload(c.file);
+        EXPECT_EQ(r.outcome, ImageHosting::Outcome::Refused) << str(c.file);
+        EXPECT_EQ(r.message, QStringLiteral("读取图片文件失败：%1 (%2)").arg(c.file, QString::fromUtf8(c.reason)));
+    }
+    EXPECT_TRUE(m_sim.journal(QStringLiteral("ImageUpload")).isEmpty());
+}
+
 TEST_P(ImageHostingTest, AWarningIsAFailedUploadButADoneDelete) {
     const QString file = picture(100);
     fault(QStringLiteral("ImageUpload"), QStringLiteral("warning"));
