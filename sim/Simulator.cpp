@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "ControlApi.h"
+#include "api/ImageHost.h"
 #include "api/LabelService.h"
 #include "api/PayPalNvp.h"
 #include "api/TradingApi.h"
@@ -256,7 +257,9 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     const bool trading = req.path == "/ws/api.dll";
     const bool payPal = req.path == payPalPath.toLatin1();
     const bool label = req.path == LabelService::Path;
-    const bool web = !trading && !payPal && !label && WebPages::handles(req.path);
+    const bool image = req.path == ImageHost::Path;
+    const bool hosted = ImageHost::servesPicture(req.path);
+    const bool web = !trading && !payPal && !label && !image && !hosted && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
@@ -264,10 +267,12 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         call = PayPalNvp::methodName(req);
     } else if (label) {
         call = LabelService::operationName(req);
-    } else if (web) {
+    } else if (image) {
+        call = ImageHost::operationName(req);
+    } else if (web || hosted) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
-    const std::optional<FaultSpec> fault = trading || payPal || label ? m_faults.next(call) : std::nullopt;
+    const std::optional<FaultSpec> fault = trading || payPal || label || image ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -284,6 +289,10 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             }
         } else if (label) {
             resp = LabelService::handle(m_state, req, fault);
+        } else if (image) {
+            resp = ImageHost::handle(m_state, req, base, fault);
+        } else if (hosted) {
+            resp = ImageHost::picture(m_state, req);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {

@@ -81,8 +81,7 @@ DescriptionEditor::DescriptionEditor(Prompter &prompter, bool templateLink, QWid
     pictures->setObjectName(QStringLiteral("Label32"));
     pictures->setText(QStringLiteral(" 图片管理 "));
     pictures->setAutoRaise(true);
-    // The picture manager is not part of this version yet.
-    pictures->setEnabled(false);
+    connect(pictures, &QToolButton::clicked, this, &DescriptionEditor::picturesRequested);
     views->addWidget(pictures);
 
     auto *layout = new QVBoxLayout(this);

@@ -49,6 +49,8 @@ public:
 signals:
     void viewChanged(View view);
     void templatesRequested();
+    // " 图片管理 ": the picture manager, whose addresses go into descriptions.
+    void picturesRequested();
 
 private:
     void buildToolBar();

@@ -13,6 +13,7 @@
 #include "listing/SpecificsForm.h"
 #include "listing/TfrmGBWeb.h"
 #include "main/DeskLinks.h"
+#include "tools/TfrmImageAPI.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,6 +88,7 @@ TfrmItemEdit::TfrmItemEdit(ItemEditorSpec spec, AppContext &ctx, Prompter &promp
     connect(m_itemPage, &ItemPage::pickerRequested, pickers, &ItemPickers::open);
     connect(pickers, &ItemPickers::categoryPicked, this, &TfrmItemEdit::PrimaryCategory_CategoryIDExit);
     connect(m_description->editor(), &DescriptionEditor::templatesRequested, this, &TfrmItemEdit::openTemplates);
+    connect(m_description->editor(), &DescriptionEditor::picturesRequested, this, &TfrmItemEdit::openPictures);
     connect(m_itemPage, &ItemPage::countryHelpRequested, this, [this] {
         DeskLinks::open(DeskLinks::read(m_ctx.dm().home()).homePage.resolved(QUrl(QStringLiteral("/countrycode.htm"))));
     });
@@ -107,6 +109,12 @@ void TfrmItemEdit::PrimaryCategory_CategoryIDExit(const QString &categoryId) {
 void TfrmItemEdit::openTemplates() {
     TfrmGBWeb chooser(m_ctx, m_prompter, *m_description->editor(), this);
     chooser.exec();
+}
+
+void TfrmItemEdit::openPictures() {
+    TfrmImageAPI window(m_ctx, m_prompter, m_ctx.CurrentAccount.account_name, this);
+    connect(&window, &TfrmImageAPI::logLine, this, &TfrmItemEdit::logLine);
+    window.exec();
 }
 
 bool TfrmItemEdit::LoadItem(qint64 localNo) {

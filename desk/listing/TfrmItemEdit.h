@@ -37,11 +37,14 @@ public:
 signals:
     // After every successful save, so that the list behind shows it.
     void saved();
+    // Lines for the run log from the windows opened here.
+    void logLine(const QString &line);
 
 private:
     // The category of the item page changed: its specifics are shown (none stored yet).
     void PrimaryCategory_CategoryIDExit(const QString &categoryId);
     void openTemplates();
+    void openPictures();
     void RzBitBtn5Click();
     // 保存 (asNew false) and 另存为新商品 (asNew true).
     void save(bool asNew);

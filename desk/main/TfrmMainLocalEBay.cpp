@@ -25,6 +25,7 @@
 #include "settings/IniFile.h"
 #include "tools/TfrmChangePassword.h"
 #include "tools/TfrmCreateNewUser.h"
+#include "tools/TfrmImageAPI.h"
 #include "users/LoginService.h"
 
 #include <QApplication>
@@ -154,7 +155,12 @@ void TfrmMainLocalEBay::buildMenus() {
         TfrmOtherSettings dialog(m_ctx.dm().home(), m_prompter, this);
         dialog.exec();
     });
-    entry(settings, "ImageManage1", QStringLiteral("图片管理"), false);
+    connect(entry(settings, "ImageManage1", QStringLiteral("图片管理"), true), &QAction::triggered, this, [this] {
+        const QString account = AccountList->currentText().trimmed();
+        TfrmImageAPI window(m_ctx, m_prompter, account == AllAccountsEntry ? QString() : account, this);
+        connect(&window, &TfrmImageAPI::logLine, this, &TfrmMainLocalEBay::RunLog);
+        window.exec();
+    });
     connect(entry(settings, "ChangePassword1", QStringLiteral("修改密码"), true), &QAction::triggered, this, [this] {
         LoginService service(m_ctx);
         TfrmChangePassword dialog(service, m_prompter, m_ctx.Session.UserName, this);
@@ -607,6 +613,7 @@ void TfrmMainLocalEBay::editItem(bool create) {
         editor = std::make_unique<TfrmEBayItemEdit>(m_ctx, m_prompter, this);
     }
     connect(editor.get(), &TfrmItemEdit::saved, this, &TfrmMainLocalEBay::LoadList);
+    connect(editor.get(), &TfrmItemEdit::logLine, this, &TfrmMainLocalEBay::RunLog);
     if (create || editor->LoadItem(record)) {
         editor->exec();
     }

@@ -104,6 +104,7 @@ void MarketState::clear() {
     feedback.clear();
     pictures.clear();
     labelPackages.clear();
+    hostedImages.clear();
     sessions.clear();
     sequences.clear();
 }

@@ -43,6 +43,8 @@ public:
     QList<Feedback> feedback;
     QMap<QString, Picture> pictures;
     QList<LabelPackage> labelPackages;
+    // The picture-hosting service's pictures, by the path of their address.
+    QMap<QString, Picture> hostedImages;
     QMap<QString, AuthSession> sessions;
     QMap<QString, qint64> sequences;
 

@@ -4,6 +4,7 @@
 #include "listing/PictureBox.h"
 #include "settings/IniFile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -372,8 +374,16 @@ TEST_F(EditorTest, LinksToLaterWindowsSaySoAndTheTypeLinkExplains) {
         emit child<QLabel>(*window, QLatin1String(name))->linkActivated(QStringLiteral("#"));
         EXPECT_EQ(m_prompter.messages, QStringList{QString::fromUtf8(message)}) << name;
     }
-    // The picture manager of the description page cannot be chosen yet.
-    EXPECT_FALSE(child<QToolButton>(*window, QStringLiteral("Label32"))->isEnabled());
+    // 图片管理 of the description page opens the picture manager over the editor.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *shown = QApplication::activeModalWidget()) {
+            opened = shown->windowTitle();
+            shown->close();
+        }
+    });
+    child<QToolButton>(*window, QStringLiteral("Label32"))->click();
+    EXPECT_EQ(opened, QStringLiteral("图片管理"));
     // The free text of their boxes is kept.
     type(*window, QStringLiteral("PrimaryCategory_CategoryID"), QStringLiteral("11483"));
     EXPECT_EQ(text(*window, QStringLiteral("PrimaryCategory_CategoryID")), QStringLiteral("11483"));
