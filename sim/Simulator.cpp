@@ -3,6 +3,7 @@
 #include "ControlApi.h"
 #include "api/LabelService.h"
 #include "api/PayPalNvp.h"
+#include "api/ResearchService.h"
 #include "api/TradingApi.h"
 #include "market/StateJson.h"
 #include "net/HttpServer.h"
@@ -256,7 +257,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     const bool trading = req.path == "/ws/api.dll";
     const bool payPal = req.path == payPalPath.toLatin1();
     const bool label = req.path == LabelService::Path;
-    const bool web = !trading && !payPal && !label && WebPages::handles(req.path);
+    const bool research = ResearchService::handles(req.path);
+    const bool web = !trading && !payPal && !label && !research && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
@@ -264,10 +266,12 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         call = PayPalNvp::methodName(req);
     } else if (label) {
         call = LabelService::operationName(req);
+    } else if (research) {
+        call = ResearchService::callName(req);
     } else if (web) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
-    const std::optional<FaultSpec> fault = trading || payPal || label ? m_faults.next(call) : std::nullopt;
+    const std::optional<FaultSpec> fault = trading || payPal || label || research ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -284,6 +288,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             }
         } else if (label) {
             resp = LabelService::handle(m_state, req, fault);
+        } else if (research) {
+            resp = ResearchService::handle(m_state, req, base, fault);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {
