@@ -90,6 +90,7 @@ TfrmAnalizeBaySale::TfrmAnalizeBaySale(AppContext &ctx, Prompter &prompter, QWid
     RzListView1->setHeaderLabels({QStringLiteral("       日期"), QStringLiteral("销售金额   "),
                                   QStringLiteral("数量   "), QStringLiteral("均价     "), QStringLiteral("最高价    "),
                                   QStringLiteral("最低价    ")});
+    RzListView1->header()->setStretchLastSection(false);
     RzListView1->setColumnWidth(0, 130);
     for (int column = 1; column < 6; ++column) {
         RzListView1->setColumnWidth(column, 110);

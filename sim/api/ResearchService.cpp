@@ -122,7 +122,14 @@ void popularSearches(MarketState &state, const HttpRequest &req, int site, XmlNo
     QStringList related;
     for (const auto &r : ranked.mid(0, max)) {
         alternative << r.second;
-        related << (keywords.isEmpty() ? r.second : keywords + u' ' + r.second);
+    }
+    // Related searches add a word to the keywords, or pair the popular words.
+    for (qsizetype i = 0; i < alternative.size(); ++i) {
+        if (!keywords.isEmpty()) {
+            related << keywords + u' ' + alternative[i];
+        } else if (i + 1 < alternative.size()) {
+            related << alternative[i] + u' ' + alternative[i + 1];
+        }
     }
     XmlNode &result = root.add(QStringLiteral("PopularSearchResult"));
     result.addIf(QStringLiteral("CategoryID"), category);

@@ -40,7 +40,7 @@ TEST_F(ResearchShots, PopularKeywordsWithRelatedSearchesAndTopSellers) {
     }
     window.show();
     QTest::qWait(300);
-    shoot(window, QStringLiteral("research-popular-keywords"));
+    shoot(window, QStringLiteral("research-popular-keywords.png"));
 }
 
 TEST_F(ResearchShots, SalesAnalysisReportAndRanking) {
@@ -49,12 +49,12 @@ TEST_F(ResearchShots, SalesAnalysisReportAndRanking) {
     window.findChild<QComboBox *>(QStringLiteral("RzComboBox1"))->setEditText(ResearchScenario::Keywords);
     window.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
     QTest::qWait(300);
-    shoot(window, QStringLiteral("research-sales-report"));
+    shoot(window, QStringLiteral("research-sales-report.png"));
     window.findChild<QPushButton *>(QStringLiteral("RzBitBtn2"))->click();
     auto *view = window.findChild<HtmlView *>(QStringLiteral("WebBrowser1"));
     EXPECT_EQ(pageValue(*view, QStringLiteral("document.querySelectorAll('tr').length")).toInt(), 21);
     settle(*view);
-    shoot(window, QStringLiteral("research-ranking"));
+    shoot(window, QStringLiteral("research-ranking.png"));
 }
 
 } // namespace
