@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,10 @@ TEST(RankingPageView, TheRankingPageShowsTwentyRowsAndRunsNoScriptOfTheAnswer) {
     EXPECT_EQ(pageValue(*view, QStringLiteral("document.querySelector('tr').innerText.trim()")).toString(),
               QStringLiteral("价格\t卖出数\t卖家"));
     EXPECT_TRUE(QFile::exists(home.path(QStringLiteral("temp0023.htm"))));
+    // The ranking lives in the window: desks sharing the database never see each other's.
+    QSqlQuery scratch(ctx->dm().database());
+    ASSERT_TRUE(scratch.exec(QStringLiteral("select count(*) from sor_tab_AnalizeTemp001")) && scratch.next());
+    EXPECT_EQ(scratch.value(0).toInt(), 0);
 
     rank(QStringLiteral("Lamp"));
     settle(*view);

@@ -126,6 +126,8 @@ TEST_F(ResearchWindowsTest, EmptyKeywordsAskNothingAndARefusalOrFailureLeavesThe
         EXPECT_EQ(rows(child<QTreeWidget>(window, "RzListView1")), listed);
         EXPECT_EQ(window.findChild<QTabWidget *>()->currentIndex(), 0);
         EXPECT_EQ(m_prompter.messages.size(), c.told ? 1 : 0) << m_prompter.messages.join(u'\n').toStdString();
+        // The wait cursor is gone on every way out.
+        EXPECT_FALSE(QApplication::overrideCursor());
         if (c.told) {
             EXPECT_TRUE(m_prompter.messages.value(0).startsWith(QStringLiteral("查询失败：")));
         }
