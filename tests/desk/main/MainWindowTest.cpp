@@ -100,7 +100,8 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowsCannotBeChosen) {
         EXPECT_FALSE(action->isEnabled()) << name;
     }
     const char *available[] = {"Exitmenu", "Copy",   "Delete", "InputeBay1", "Seting1", "ChangePassword1",
-                               "N41",      "About1", "N21",    "ReToken",    "N11",     "N25", "N15"};
+                               "N41",      "About1", "N21",    "ReToken",    "N11",     "N25",
+                               "N15"};
     for (const char *name : available) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
