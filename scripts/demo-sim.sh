@@ -7,7 +7,7 @@
 # HOME_DIR gets: sim.pid, sim.port, sim.out (the simulator's start-up lines), sim.err, sim-tls/ (the test CA),
 # sim-state.json (the marketplace, saved on stop) and sim-journal.jsonl (every request, tokens included).
 # SorConfig.ini gets [EBAY] and [TEST] Endpoint, CompatLevel, DevName, AppName, CertName, SignInUrl, [PayPal]
-# Endpoint and [TLS] CAFile; other keys and sections are kept. The seeded seller accounts are NOT put into the database:
+# Endpoint, the [Research] endpoints and [TLS] CAFile; other keys and sections are kept. The seeded seller accounts are NOT put into the database:
 # the script prints their names, tokens and PayPal API credentials for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -116,6 +116,9 @@ for section in EBAY TEST; do
     ini_set "$ini" "$section" SignInUrl "$url/ws/eBayISAPI.dll"
 done
 ini_set "$ini" PayPal Endpoint "$url/nvp"
+ini_set "$ini" Research ShoppingEndpoint "$url/shopping"
+ini_set "$ini" Research MerchandisingEndpoint "$url/MerchandisingService"
+ini_set "$ini" Research PriceResearchEndpoint "$url/rest/"
 ini_set "$ini" TLS CAFile "$ca"
 
 echo "SorvaneSim runs at $url (pid $pid); $ini points at it, trusting $ca."

@@ -4,6 +4,7 @@
 #include "api/ImageHost.h"
 #include "api/LabelService.h"
 #include "api/PayPalNvp.h"
+#include "api/ResearchService.h"
 #include "api/TradingApi.h"
 #include "market/StateJson.h"
 #include "net/HttpServer.h"
@@ -259,7 +260,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     const bool label = req.path == LabelService::Path;
     const bool image = req.path == ImageHost::Path;
     const bool hosted = ImageHost::servesPicture(req.path);
-    const bool web = !trading && !payPal && !label && !image && !hosted && WebPages::handles(req.path);
+    const bool research = ResearchService::handles(req.path);
+    const bool web = !trading && !payPal && !label && !image && !hosted && !research && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
@@ -269,10 +271,13 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         call = LabelService::operationName(req);
     } else if (image) {
         call = ImageHost::operationName(req);
+    } else if (research) {
+        call = ResearchService::callName(req);
     } else if (web || hosted) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
-    const std::optional<FaultSpec> fault = trading || payPal || label || image ? m_faults.next(call) : std::nullopt;
+    const std::optional<FaultSpec> fault =
+        trading || payPal || label || image || research ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -293,6 +298,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             resp = ImageHost::handle(m_state, req, base, fault);
         } else if (hosted) {
             resp = ImageHost::picture(m_state, req);
+        } else if (research) {
+            resp = ResearchService::handle(m_state, req, base, fault);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {

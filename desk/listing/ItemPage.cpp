@@ -111,9 +111,9 @@ ItemPage::ItemPage(const ItemEditorSpec &spec, const QStringList &sites, Prompte
     grid->addWidget(caption(QStringLiteral("标题")), row, 0);
     grid->addWidget(textBox(QStringLiteral("Title"), this), row, 1, 1, 7);
     if (spec.keywordAndTemplateLinks) {
-        grid->addWidget(
-            laterLink(QStringLiteral("Label34"), QStringLiteral("热门词"), QStringLiteral("热门词"), prompter, this),
-            row, 8);
+        auto *keywords = caption(link(QStringLiteral("热门词")), QStringLiteral("Label34"));
+        connect(keywords, &QLabel::linkActivated, this, [this] { emit pickerRequested(QStringLiteral("Label34")); });
+        grid->addWidget(keywords, row, 8);
     }
     ++row;
 

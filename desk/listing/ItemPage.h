@@ -43,7 +43,7 @@ signals:
     void countryHelpRequested();
     // The category box was left (or Enter pressed in it) with this trimmed text.
     void categoryLeft(const QString &categoryId);
-    // A 选择 link of a picker window (Label19, Label20, Label9, Label38, Label39, Label16, Label3).
+    // A link of a picker window (选择: Label19, Label20, Label9, Label38, Label39, Label16, Label3; 热门词: Label34).
     void pickerRequested(const QString &link);
 
 protected:

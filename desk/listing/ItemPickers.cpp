@@ -10,6 +10,7 @@
 #include "listing/TfrmReturnPolicy.h"
 #include "listing/TfrmStoreCategory.h"
 #include "listing/TfrmeBayCatalog.h"
+#include "tools/TfrmGetPopularKeywords.h"
 
 ItemPickers::ItemPickers(AppContext &ctx, Prompter &prompter, ItemStore &store, ItemPage *page, QWidget *window)
     : QObject(window), m_ctx(ctx), m_prompter(prompter), m_store(store), m_page(page), m_window(window) {}
@@ -70,6 +71,9 @@ void ItemPickers::open(const QString &link) {
         if (!m_ctx.Session.ReturnPolicy_ID.isEmpty()) {
             setText("ReturnPolicy_ID", m_ctx.Session.ReturnPolicy_ID);
         }
+    } else if (link == QLatin1String("Label34")) {
+        TfrmGetPopularKeywords window(m_ctx, m_prompter, text("PrimaryCategory_CategoryID").trimmed(), m_window);
+        window.exec();
     } else if (link == QLatin1String("Label16") || link == QLatin1String("Label3")) {
         TfrmeBayCatalog search(m_ctx, m_prompter, text("PrimaryCategory_CategoryID").trimmed(), m_window);
         if (search.exec() == QDialog::Accepted) {

@@ -23,6 +23,7 @@
 #include "main/TfrmOtherSettings.h"
 #include "main/TfrmPreviewDetail.h"
 #include "settings/IniFile.h"
+#include "tools/TfrmAnalizeBaySale.h"
 #include "tools/TfrmChangePassword.h"
 #include "tools/TfrmCreateNewUser.h"
 #include "tools/TfrmImageAPI.h"
@@ -148,7 +149,10 @@ void TfrmMainLocalEBay::buildMenus() {
             [this] { startProgram(QStringLiteral("SorvaneImport")); });
     connect(entry(ebay, "N25", QStringLiteral("启动自动定时服务"), true), &QAction::triggered, this,
             [this] { startProgram(QStringLiteral("SorvaneAuto")); });
-    entry(ebay, "N15", QStringLiteral("热门畅销查询"), false);
+    connect(entry(ebay, "N15", QStringLiteral("热门畅销查询"), true), &QAction::triggered, this, [this] {
+        TfrmAnalizeBaySale window(m_ctx, m_prompter, this);
+        window.exec();
+    });
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置"));
     connect(entry(settings, "Seting1", QStringLiteral("设置"), true), &QAction::triggered, this, [this] {

@@ -366,7 +366,6 @@ TEST_F(EditorTest, TheTwoEditorsDifferOnlyAsListed) {
 TEST_F(EditorTest, LinksToLaterWindowsSaySoAndTheTypeLinkExplains) {
     auto window = editor(true);
     const QPair<const char *, const char *> links[] = {
-        {"Label34", "“热门词”在这个版本里还不能用。"},
         {"Label7", "Chinese=Auction,FixedPriceItem=Buy It Now"},
     };
     for (const auto &[name, message] : links) {

@@ -6,6 +6,7 @@
 #include "listing/TfrmReturnPolicy.h"
 #include "listing/TfrmStoreCategory.h"
 #include "listing/TfrmeBayCatalog.h"
+#include "tools/TfrmGetPopularKeywords.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -105,6 +106,18 @@ TEST_F(EditorTest, TheLiveEditorPicksAStoreCategoryOfTheItemsAccount) {
     });
     emit child<QLabel>(*window, QStringLiteral("Label9"))->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(text(*window, QStringLiteral("Storefront_StoreCategoryID")), QStringLiteral("12"));
+}
+
+TEST_F(EditorTest, PopularKeywordsOpenWithTheItemsCategory) {
+    auto window = editor(true);
+    type(*window, QStringLiteral("PrimaryCategory_CategoryID"), QStringLiteral(" 11483 "));
+    QString preset;
+    whenModal<TfrmGetPopularKeywords>([&preset](TfrmGetPopularKeywords *keywords) {
+        preset = keywords->findChild<QLineEdit *>(QStringLiteral("RzEdit1"))->text();
+    });
+    emit child<QLabel>(*window, QStringLiteral("Label34"))->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(preset, QStringLiteral("11483"));
+    EXPECT_TRUE(m_prompter.messages.isEmpty()) << m_prompter.messages.join(u'\n').toStdString();
 }
 
 } // namespace
