@@ -17,7 +17,8 @@
 
 namespace {
 
-QTableWidget *grid(const QStringList &headings, const char *name, QWidget *parent) {
+// stretch: the column that takes the room left, the long texts.
+QTableWidget *grid(const QStringList &headings, int stretch, const char *name, QWidget *parent) {
     auto *g = new QTableWidget(0, int(headings.size()), parent);
     g->setObjectName(QLatin1String(name));
     g->setHorizontalHeaderLabels(headings);
@@ -26,7 +27,7 @@ QTableWidget *grid(const QStringList &headings, const char *name, QWidget *paren
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setVisible(false);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     return g;
 }
 
@@ -69,7 +70,7 @@ TfrmCustomersInfo::TfrmCustomersInfo(AppContext &ctx, Prompter &prompter, Mode m
     m_customers = grid({QStringLiteral("客户ID"), QStringLiteral("客户名称"), QStringLiteral("EMail"),
                         QStringLiteral("电话"), QStringLiteral("国家"), QStringLiteral("洲省"), QStringLiteral("城市"),
                         QStringLiteral("地址"), QStringLiteral("邮编")},
-                       "RzDBGrid1", this);
+                       7, "RzDBGrid1", this);
     // Clicks and the arrow keys alike show the current customer's purchases.
     connect(m_customers, &QTableWidget::currentCellChanged, this, [this](int row) { RzDBGrid1CellClick(row); });
     connect(m_customers, &QTableWidget::cellDoubleClicked, this, &TfrmCustomersInfo::RzDBGrid1DblClick);
@@ -79,7 +80,7 @@ TfrmCustomersInfo::TfrmCustomersInfo(AppContext &ctx, Prompter &prompter, Mode m
     m_purchases =
         grid({QStringLiteral("序号"), QStringLiteral("销售号"), QStringLiteral("货号"), QStringLiteral("商品标题"),
               QStringLiteral("购买数量"), QStringLiteral("总金额"), QStringLiteral("日期")},
-             "RzDBGrid2", this);
+             3, "RzDBGrid2", this);
     auto *pages = new QTabWidget(this);
     pages->addTab(m_purchases, QStringLiteral("购买记录"));
 

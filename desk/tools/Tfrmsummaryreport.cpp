@@ -95,6 +95,8 @@ QChart *ordersChart(const QList<SummaryReport::Count> &rows) {
     auto *x = new QBarCategoryAxis;
     x->append(labels(rows));
     x->setLabelsAngle(-90);
+    // A month of days fits only when the dates are written whole, not cut short to "…".
+    x->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis *y = countAxis(rows);

@@ -29,7 +29,7 @@ protected:
         const char *const sites[] = {"US", "UK", "Australia", "Germany"};
         for (int i = 0; i < 60; ++i) {
             q.bindValue(QStringLiteral(":status"), i % 7 == 0 ? QVariant() : QVariant(i % 3 == 0 ? 0 : 1));
-            q.bindValue(QStringLiteral(":account"), QString::fromUtf8(accounts[i % 3 == 2 ? 2 : i % 2]));
+            q.bindValue(QStringLiteral(":account"), QString::fromUtf8(accounts[(i % 5) / 2]));
             q.bindValue(QStringLiteral(":site"), QLatin1String(sites[i % 4]));
             q.bindValue(QStringLiteral(":sku"),
                         i % 11 == 0 ? QString() : QStringLiteral("P-%1").arg(i % 9, 3, 10, QLatin1Char('0')));
