@@ -18,6 +18,7 @@
 #include "MailVerbs.h"
 #include "MessageVerbs.h"
 #include "PrintVerbs.h"
+#include "ReportVerb.h"
 #include "SheetVerbs.h"
 #include "users/LoginService.h"
 
@@ -64,7 +65,9 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("import-products"),
                         QStringLiteral("import-variations"),
                         QStringLiteral("import-tracking"),
+                        QStringLiteral("import-customers"),
                         QStringLiteral("stock"),
+                        QStringLiteral("report"),
                         QStringLiteral("prelist"),
                         QStringLiteral("schedule"),
                         QStringLiteral("mail-account"),
@@ -296,6 +299,12 @@ int CtlCommands::run(const QStringList &arguments) {
         }
         return SheetVerbs(ProgramHome::resolve(arguments), m_out, m_err).stock();
     }
+    if (verb == QLatin1String("report")) {
+        if (!rest.isEmpty()) {
+            return usage(m_err);
+        }
+        return PrintSummaryReport(ProgramHome::resolve(arguments), m_out, m_err);
+    }
     if (verb == QLatin1String("mail-account") || verb == QLatin1String("send-mail")) {
         return mail(arguments, verb, rest);
     }
@@ -387,10 +396,15 @@ int CtlCommands::usage(QTextStream &to) {
           "                        a variation replaces the one of its SKU\n"
           "  import-tracking FILE  store the tracking numbers of a carrier's workbook (ITEMID, TRANSACTIONID,\n"
           "                        SHIPPINGCARRIERUSED, SHIPMENTTRACKINGNUMBER) on the orders they name\n"
+          "  import-customers FILE store the customers of a workbook (USERID, NAME, EMAIL, then street 1 to 3,\n"
+          "                        city, state, country, phone, postal code) with the account All; a customer\n"
+          "                        replaces the one of its id\n"
           "                        Each import prints how many rows it stored and each row it refused (by its\n"
           "                        row number, with the reason); a file refused as a whole stores nothing (exit 1)\n"
           "  stock                 compute every product's stock and print one line per product: number, on\n"
           "                        sale, sold, shipped, in stock (tab-separated)\n"
+          "  report                print the summary report: listings per state and per account, orders per\n"
+          "                        day, listings per site, account and SKU (tab-separated tables)\n"
           "  prelist --drafts KEYS --accounts NAMES\n"
           "                        copy each draft once for every account (both separated by commas) into\n"
           "                        the items waiting to be listed, all or none; prints the new item numbers\n"

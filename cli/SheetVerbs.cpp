@@ -1,6 +1,7 @@
 #include "SheetVerbs.h"
 
 #include "app/AppContext.h"
+#include "customers/CustomerImport.h"
 #include "orders/TrackingImport.h"
 #include "products/ProductImport.h"
 #include "products/StockComputation.h"
@@ -23,6 +24,9 @@ int SheetVerbs::import(const QString &verb, const QString &file) {
     } else if (verb == QLatin1String("import-variations")) {
         r = ProductImport(ctx.dm().database()).variations(file);
         stored = QStringLiteral("variations");
+    } else if (verb == QLatin1String("import-customers")) {
+        r = CustomerImport(ctx.dm().database()).run(file);
+        stored = QStringLiteral("customers");
     } else {
         r = TrackingImport(ctx.dm().database()).run(file);
         stored = QStringLiteral("tracking numbers");

@@ -7,13 +7,14 @@
 
 class ProgramHome;
 
-// sorvanectl import-products, import-variations, import-tracking and stock: the product manager's
-// and the order editor's imports and the stock computation, for scripts.
+// sorvanectl import-products, import-variations, import-tracking, import-customers and stock: the
+// workbook imports of the product manager, the order editor and the customer file, and the stock
+// computation, for scripts.
 class SheetVerbs {
 public:
     SheetVerbs(const ProgramHome &home, QTextStream &out, QTextStream &err);
 
-    // verb: import-products, import-variations or import-tracking.
+    // verb: import-products, import-variations, import-tracking or import-customers.
     int import(const QString &verb, const QString &file);
     // One line per product: number, on sale, sold, shipped, in stock (tab-separated).
     int stock();

@@ -27,6 +27,14 @@ QStringList searchColumns(ListKind::Search search) {
     return {};
 }
 
+// The word as a LIKE pattern of its own characters, for ESCAPE '\\'.
+QString likeEscaped(const QString &word) {
+    QString escaped = word;
+    return escaped.replace(u'\\', QLatin1String("\\\\"))
+        .replace(u'%', QLatin1String("\\%"))
+        .replace(u'_', QLatin1String("\\_"));
+}
+
 bool isIntegerColumn(const QString &sql) {
     return sql.endsWith(QLatin1String(".LocalNo"), Qt::CaseInsensitive) ||
            sql.endsWith(QLatin1String(".templocalno"), Qt::CaseInsensitive);
@@ -37,11 +45,11 @@ bool isIntegerColumn(const QString &sql) {
 ListQuery::ListQuery(const ListKind &kind, const SqlDialect &dialect) : m_kind(kind), m_dialect(dialect) {}
 
 QString ListQuery::containsPattern(const QString &word) {
-    QString escaped = word;
-    escaped.replace(u'\\', QLatin1String("\\\\"))
-        .replace(u'%', QLatin1String("\\%"))
-        .replace(u'_', QLatin1String("\\_"));
-    return u'%' + escaped + u'%';
+    return u'%' + likeEscaped(word) + u'%';
+}
+
+QString ListQuery::endsWithPattern(const QString &word) {
+    return u'%' + likeEscaped(word);
 }
 
 QString ListQuery::whereClause(const ListFilter &filter) const {

@@ -37,6 +37,8 @@ public:
 
     // A LIKE pattern that finds the word anywhere, with % and _ taken literally.
     static QString containsPattern(const QString &word);
+    // A LIKE pattern that finds the texts ending with the word, with % and _ taken literally.
+    static QString endsWithPattern(const QString &word);
 
 private:
     QString whereClause(const ListFilter &filter) const;

@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "mail/MailAccount.h"
 #include "mail/MailOutbox.h"
+#include "tools/TfrmCustomersInfo.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -28,8 +29,7 @@ TfrmWritePUBADEMAIL::TfrmWritePUBADEMAIL(AppContext &ctx, Prompter &prompter, co
     m_pick = new QPushButton(QStringLiteral("选择"), this);
     m_pick->setObjectName(QStringLiteral("RzURLLabel1"));
     m_pick->setFlat(true);
-    // The customer records window that picks recipients is not part of this version.
-    m_pick->setEnabled(false);
+    connect(m_pick, &QPushButton::clicked, this, &TfrmWritePUBADEMAIL::RzURLLabel1Click);
     m_subject = new QLineEdit(this);
     m_subject->setObjectName(QStringLiteral("Edit2"));
     m_subject->setMaxLength(200);
@@ -75,6 +75,15 @@ TfrmWritePUBADEMAIL::TfrmWritePUBADEMAIL(AppContext &ctx, Prompter &prompter, co
         m_prompter.inform(error.isEmpty() ? QStringLiteral("你还没有配置邮箱帐户")
                                           : QStringLiteral("读取邮箱帐户失败：%1").arg(error));
     }
+}
+
+void TfrmWritePUBADEMAIL::RzURLLabel1Click() {
+    TfrmCustomersInfo picker(m_ctx, m_prompter, TfrmCustomersInfo::Picking, this);
+    if (picker.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString chosen = m_recipients->text().trimmed();
+    m_recipients->setText(chosen.isEmpty() ? picker.pickedEmail() : chosen + u',' + picker.pickedEmail());
 }
 
 void TfrmWritePUBADEMAIL::save() {

@@ -16,6 +16,9 @@ class TfrmWritePUBADEMAIL : public QDialog {
 public:
     TfrmWritePUBADEMAIL(AppContext &ctx, Prompter &prompter, const QList<qint64> &items, QWidget *parent = nullptr);
 
+    // 选择: a customer picked from the customer file joins the chosen recipients.
+    void RzURLLabel1Click();
+
 private:
     void save();
 

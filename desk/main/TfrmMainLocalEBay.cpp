@@ -26,7 +26,9 @@
 #include "tools/TfrmAnalizeBaySale.h"
 #include "tools/TfrmChangePassword.h"
 #include "tools/TfrmCreateNewUser.h"
+#include "tools/TfrmCustomersInfo.h"
 #include "tools/TfrmImageAPI.h"
+#include "tools/Tfrmsummaryreport.h"
 #include "users/LoginService.h"
 
 #include <QApplication>
@@ -128,8 +130,15 @@ void TfrmMainLocalEBay::buildMenus() {
         TfrmProductsManage window(m_ctx, m_prompter, AccountList->currentText(), false, this);
         window.exec();
     });
-    entry(file, "N24", QStringLiteral("客户资料管理"), false);
-    entry(file, "N5", QStringLiteral("总揽报表"), false);
+    connect(entry(file, "N24", QStringLiteral("客户资料管理"), true), &QAction::triggered, this, [this] {
+        TfrmCustomersInfo window(m_ctx, m_prompter, TfrmCustomersInfo::Manage, this);
+        window.exec();
+    });
+    connect(entry(file, "N5", QStringLiteral("总揽报表"), true), &QAction::triggered, this, [this] {
+        if (const auto report = Tfrmsummaryreport::create(m_ctx, m_prompter, this)) {
+            report->exec();
+        }
+    });
     file->addSeparator();
     connect(entry(file, "Exitmenu", QStringLiteral("退出"), true), &QAction::triggered, this, &QWidget::close);
 

@@ -115,8 +115,8 @@ TEST_F(MailWindowsTest, ThePromotionGoesToEveryCustomerOrToTheChosenOnes) {
     }
     {
         TfrmWritePUBADEMAIL window(*m_ctx, m_prompter, {1});
-        // The customer picker is not built yet.
-        EXPECT_FALSE(child<QPushButton>(window, "RzURLLabel1")->isEnabled());
+        // 选择 picks recipients from the customer file.
+        EXPECT_TRUE(child<QPushButton>(window, "RzURLLabel1")->isEnabled());
         child<QLineEdit>(window, "Edit2")->setText(QStringLiteral("New lamps"));
         child<QPushButton>(window, "RzBitBtn1")->click();
         EXPECT_EQ(m_prompter.messages.last(), QStringLiteral("保存完毕,请到gmail发件箱中查看并发送"));

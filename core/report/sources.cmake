@@ -1,0 +1,4 @@
+# The summary report's figures.
+target_sources(sorvane_core PRIVATE
+    report/SummaryReport.cpp report/SummaryReport.h
+)
