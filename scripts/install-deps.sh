@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-noto-cjk xvfb xauth xfonts-base
     postgresql python3-aiosmtpd curl
     libfreexl-dev libminizip-dev python3-openpyxl python3-xlwt libxlsxwriter-dev libzxing-dev poppler-utils
+    dpkg-dev file desktop-file-utils
 )
 
 missing=()
