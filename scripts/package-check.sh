@@ -59,9 +59,10 @@ installed() {
 help_texts() {
     local home="$work/help"
     mkdir -p "$home"
-    clean_env "$home" sorvanectl --help | grep -q 'init' &&
-        clean_env "$home" SorvaneSim --help | grep -q -- '--port' &&
-        clean_env "$home" SorvaneAuto --help | grep -q -- '--once'
+    # Whole outputs first: grep -q would stop reading and break the pipe.
+    [[ "$(clean_env "$home" sorvanectl --help)" == *init* ]] &&
+        [[ "$(clean_env "$home" SorvaneSim --help)" == *--port* ]] &&
+        [[ "$(clean_env "$home" SorvaneAuto --help)" == *--once* ]]
 }
 
 # No --home: the database lands in the user's data folder, readable by its owner only.
