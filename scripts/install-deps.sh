@@ -12,6 +12,7 @@ PACKAGES=(
     postgresql python3-aiosmtpd curl
     libfreexl-dev libminizip-dev python3-openpyxl python3-xlwt libxlsxwriter-dev libzxing-dev poppler-utils
     qt6-charts-dev libqt6opengl6-dev
+    dpkg-dev file desktop-file-utils
 )
 
 missing=()
