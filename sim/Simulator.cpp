@@ -256,7 +256,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     const bool trading = req.path == "/ws/api.dll";
     const bool payPal = req.path == payPalPath.toLatin1();
     const bool label = req.path == LabelService::Path;
-    const bool web = !trading && !payPal && !label && WebPages::handles(req.path);
+    const bool download = !trading && !payPal && !label && m_downloads.has(req.path);
+    const bool web = !trading && !payPal && !label && !download && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
@@ -264,10 +265,12 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         call = PayPalNvp::methodName(req);
     } else if (label) {
         call = LabelService::operationName(req);
+    } else if (download) {
+        call = QStringLiteral("Download");
     } else if (web) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
-    const std::optional<FaultSpec> fault = trading || payPal || label ? m_faults.next(call) : std::nullopt;
+    const std::optional<FaultSpec> fault = trading || payPal || label || download ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -284,6 +287,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             }
         } else if (label) {
             resp = LabelService::handle(m_state, req, fault);
+        } else if (download) {
+            resp = m_downloads.serve(req);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {
