@@ -100,6 +100,10 @@ struct RefusedCase {
     const char *says;
 };
 
+void PrintTo(const RefusedCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class UpdaterNotStarted : public UpdateFixture, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(UpdaterNotStarted, AndTheOldUpdaterStays) {

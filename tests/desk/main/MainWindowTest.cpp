@@ -93,14 +93,14 @@ TEST_F(MainWindowTest, ClosingAsksFirst) {
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowsCannotBeChosen) {
     TfrmMainLocalEBay window(*m_ctx, m_prompter);
-    const char *unavailable[] = {"N24", "N5", "N15", "ImageManage1", "OnlineUpdate1"};
+    const char *unavailable[] = {"N24", "N5", "N15", "ImageManage1"};
     for (const char *name : unavailable) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
     }
-    const char *available[] = {"Exitmenu", "Copy",   "Delete", "InputeBay1", "Seting1", "ChangePassword1",
-                               "N41",      "About1", "N21",    "ReToken",    "N11",     "N25"};
+    const char *available[] = {"Exitmenu", "Copy", "Delete",  "InputeBay1", "Seting1", "ChangePassword1", "N41",
+                               "About1",   "N21",  "ReToken", "N11",        "N25",     "OnlineUpdate1"};
     for (const char *name : available) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
