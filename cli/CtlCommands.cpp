@@ -20,6 +20,7 @@
 #include "PrintVerbs.h"
 #include "ReportVerb.h"
 #include "SheetVerbs.h"
+#include "UpdateVerb.h"
 #include "users/LoginService.h"
 
 namespace {
@@ -48,7 +49,8 @@ const QStringList ValueOptions{QStringLiteral("--home"),
                                QStringLiteral("--format"),
                                QStringLiteral("--out")};
 // Options without a value.
-const QStringList FlagOptions{QStringLiteral("--reauthorise"), QStringLiteral("--clear")};
+const QStringList FlagOptions{QStringLiteral("--reauthorise"), QStringLiteral("--clear"),
+                              QStringLiteral("--check-only")};
 const QStringList HelpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
 const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("schema-sql"),
@@ -75,7 +77,8 @@ const QStringList Verbs{QStringLiteral("init"),
                         QStringLiteral("export-orders"),
                         QStringLiteral("packing-list"),
                         QStringLiteral("labels"),
-                        QStringLiteral("labels-confirm")};
+                        QStringLiteral("labels-confirm"),
+                        QStringLiteral("update")};
 
 // "--name", "--name=value" or "-x"; a negative record key such as "-1" is no option.
 bool looksLikeOption(const QString &a) {
@@ -344,6 +347,13 @@ int CtlCommands::run(const QStringList &arguments) {
         request.clear = arguments.contains(QStringLiteral("--clear"));
         return ListingVerbs(ProgramHome::resolve(arguments), m_out, m_err).schedule(request);
     }
+    if (verb == QLatin1String("update")) {
+        if (!rest.isEmpty()) {
+            return usage(m_err);
+        }
+        return UpdateVerb(ProgramHome::resolve(arguments), m_out, m_err)
+            .run(arguments.contains(QStringLiteral("--check-only")));
+    }
     // import-response
     if (rest.size() != 2) {
         return usage(m_err);
@@ -428,6 +438,9 @@ int CtlCommands::usage(QTextStream &to) {
           "                        format's section of PrintExport.ini (TXT, CSV, EXCEL for xlsx)\n"
           "  packing-list --out FILE.htm ORDER-KEYS\n"
           "                        write the packing list with item pictures of the orders\n"
+          "  update [--check-only] download the updater of [Update] Url and its signature (Url.sig), check\n"
+          "                        the signature and start the updater; --check-only downloads and checks\n"
+          "                        without installing or starting anything\n"
           "  help, --help, -h      print this text\n"
           "The program folder is --home DIR, else $SORVANE_HOME, else the user's data folder.\n";
     return 2;

@@ -178,6 +178,35 @@ HttpResponse categories(Simulator &sim, const HttpRequest &req) {
                                  {"sampleMapped", mapped}});
 }
 
+HttpResponse files(Simulator &sim, const HttpRequest &req) {
+    if (req.method == "GET") {
+        return json(200, sim.downloads().list());
+    }
+    if (req.method == "DELETE") {
+        sim.downloads().clear();
+        return json(200, QJsonObject{{"cleared", true}});
+    }
+    QJsonDocument doc;
+    QString error;
+    if (req.method != "POST" || !body(req, &doc, &error)) {
+        return problem(400, error.isEmpty() ? QStringLiteral("POST a JSON body") : error);
+    }
+    const QJsonObject o = doc.object();
+    QByteArray content = o["text"].toString().toUtf8();
+    if (o.contains("base64")) {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(o["base64"].toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            return problem(400, "base64 is not base64");
+        }
+        content = decoded.decoded;
+    }
+    if (!sim.downloads().put(o["path"].toString().toUtf8(), content, o["contentType"].toString().toUtf8(), &error)) {
+        return problem(400, error);
+    }
+    return json(200, QJsonObject{{"path", o["path"]}, {"bytes", int(content.size())}});
+}
+
 } // namespace
 
 namespace ControlApi {
@@ -254,6 +283,9 @@ HttpResponse handle(Simulator &sim, const HttpRequest &req) {
         }
         it->user = a->userId;
         return json(200, QJsonObject{{"session", session}, {"user", a->userId}});
+    }
+    if (path == "/_sim/files") {
+        return files(sim, req);
     }
     if (path == "/_sim/categories") {
         return categories(sim, req);

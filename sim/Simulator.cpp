@@ -261,7 +261,9 @@ HttpResponse Simulator::handle(HttpRequest &req) {
     const bool image = req.path == ImageHost::Path;
     const bool hosted = ImageHost::servesPicture(req.path);
     const bool research = ResearchService::handles(req.path);
-    const bool web = !trading && !payPal && !label && !image && !hosted && !research && WebPages::handles(req.path);
+    const bool download = !trading && !payPal && !label && !image && !research && m_downloads.has(req.path);
+    const bool web =
+        !trading && !payPal && !label && !image && !hosted && !research && !download && WebPages::handles(req.path);
     QString call;
     if (trading) {
         call = TradingApi::callName(req);
@@ -273,11 +275,13 @@ HttpResponse Simulator::handle(HttpRequest &req) {
         call = ImageHost::operationName(req);
     } else if (research) {
         call = ResearchService::callName(req);
+    } else if (download) {
+        call = QStringLiteral("Download");
     } else if (web || hosted) {
         call = req.path == "/ws/eBayISAPI.dll" ? QStringLiteral("SignIn") : QStringLiteral("Page");
     }
     const std::optional<FaultSpec> fault =
-        trading || payPal || label || image || research ? m_faults.next(call) : std::nullopt;
+        trading || payPal || label || image || research || download ? m_faults.next(call) : std::nullopt;
     const bool transportOnly =
         fault && !fault->commit &&
         (fault->kind == FaultKind::Http500 || fault->kind == FaultKind::Reset || fault->kind == FaultKind::Stall);
@@ -300,6 +304,8 @@ HttpResponse Simulator::handle(HttpRequest &req) {
             resp = ImageHost::picture(m_state, req);
         } else if (research) {
             resp = ResearchService::handle(m_state, req, base, fault);
+        } else if (download) {
+            resp = m_downloads.serve(req);
         } else if (web) {
             resp = WebPages::handle(m_state, req, base);
         } else {

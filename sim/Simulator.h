@@ -5,6 +5,7 @@
 #include "SimOptions.h"
 #include "market/MarketState.h"
 #include "net/HttpTypes.h"
+#include "web/Downloads.h"
 
 #include <QJsonObject>
 
@@ -29,6 +30,7 @@ public:
     MarketState &state() { return m_state; }
     FaultPlan &faults() { return m_faults; }
     Journal &journal() { return m_journal; }
+    Downloads &downloads() { return m_downloads; }
 
     // Back to the starting scenario (faults included).
     bool reset(QString *error);
@@ -46,6 +48,7 @@ private:
     MarketState m_state;
     FaultPlan m_faults;
     Journal m_journal;
+    Downloads m_downloads;
     QJsonObject m_scenario;
     std::unique_ptr<TlsContext> m_tls;
     std::unique_ptr<HttpServer> m_server;

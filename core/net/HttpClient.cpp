@@ -29,6 +29,8 @@ struct Transfer {
     const std::atomic_bool *cancel = nullptr;
     bool abandonAfterSend = false;
     bool cancelled = false;
+    const HttpClient::Progress *report = nullptr;
+    qint64 reported = -1;
 };
 
 size_t receiveBody(char *data, size_t size, size_t count, void *target) {
@@ -64,8 +66,12 @@ size_t sendBody(char *buffer, size_t size, size_t count, void *source) {
 }
 
 // Until the last byte of the body is handed over, the other side cannot have the whole request.
-int progress(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int progress(void *clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto *t = static_cast<Transfer *>(clientp);
+    if (t->report && *t->report && qint64(dlnow) != t->reported) {
+        t->reported = qint64(dlnow);
+        (*t->report)(qint64(dlnow), qint64(dltotal));
+    }
     const bool sent = t->body && t->sent == t->body->size();
     if (t->cancel && t->cancel->load() && (t->abandonAfterSend || !sent)) {
         t->cancelled = true;
@@ -181,6 +187,7 @@ HttpClient::Response HttpClient::perform(const QString &url, const QStringList &
     transfer.maxBytes = m_options.maxBodyBytes;
     transfer.cancel = m_cancel;
     transfer.abandonAfterSend = effect == Effect::ReadOnly;
+    transfer.report = &m_progress;
     if (body) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_READFUNCTION, sendBody);
@@ -202,6 +209,10 @@ HttpClient::Response HttpClient::perform(const QString &url, const QStringList &
     curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &headerBytes);
     response.requestLeft =
         response.status > 0 || (body && !body->isEmpty() ? transfer.sent == body->size() : headerBytes > 0);
+    curl_off_t announced = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    response.announcedBytes = qint64(announced);
+    response.receivedBytes = response.body.size();
     if (code != CURLE_OK) {
         response.body.clear();
         if (transfer.cancelled) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Synchronous HTTP(S) through libcurl: headers go out exactly as given and in that order, TLS
@@ -31,13 +32,21 @@ public:
         Failure failure = Failure::None;
         // The whole request was handed over: without an answer, the other side may have acted on it.
         bool requestLeft = false;
+        // The body's Content-Length (-1 when the answer named none) and the body bytes that arrived,
+        // also of a failed exchange: a connection closed early shows as fewer bytes than announced.
+        qint64 announcedBytes = -1;
+        qint64 receivedBytes = 0;
     };
+    // Called on the requesting thread while an answer arrives: the body bytes so far and the
+    // announced size (0 while unknown).
+    using Progress = std::function<void(qint64 received, qint64 total)>;
 
     explicit HttpClient(Options options);
 
     // Checked while a request runs: Cancel ends it within about a second, at once while the
     // request is still going out, later only for read-only requests.
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // headerLines are sent as written ("Name:value" or "Name: value").
     Response post(const QString &url, const QStringList &headerLines, const QByteArray &body,
@@ -53,5 +62,6 @@ private:
 
     Options m_options;
     const std::atomic_bool *m_cancel = nullptr;
+    Progress m_progress;
     std::shared_ptr<Connections> m_connections;
 };

@@ -15,6 +15,7 @@ DeskLinks DeskLinks::read(const ProgramHome &home) {
                                        links.homePage.resolved(QUrl(QStringLiteral("/help/help.htm"))).toString()));
     links.solutionsPage = QUrl(config.value(QStringLiteral("Links"), QStringLiteral("SolutionsPage"),
                                             QStringLiteral("https://www.sorvane.com/solutions.htm")));
+    links.noticePage = QUrl(config.value(QStringLiteral("Links"), QStringLiteral("NoticePage")).trimmed());
     return links;
 }
 

@@ -10,6 +10,7 @@ struct DeskLinks {
     QUrl homePage;
     QUrl helpPage;
     QUrl solutionsPage;
+    QUrl noticePage; // empty: no notice window
 
     static DeskLinks read(const ProgramHome &home);
     // Opens only http and https addresses in the browser.

@@ -23,11 +23,13 @@
 #include "main/TfrmOtherSettings.h"
 #include "main/TfrmPreviewDetail.h"
 #include "settings/IniFile.h"
+#include "tools/NoticeLoader.h"
 #include "tools/TfrmAnalizeBaySale.h"
 #include "tools/TfrmChangePassword.h"
 #include "tools/TfrmCreateNewUser.h"
 #include "tools/TfrmCustomersInfo.h"
 #include "tools/TfrmImageAPI.h"
+#include "tools/TfrmOnlineUpdate.h"
 #include "tools/Tfrmsummaryreport.h"
 #include "users/LoginService.h"
 
@@ -183,7 +185,14 @@ void TfrmMainLocalEBay::buildMenus() {
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助"));
     connect(entry(help, "N41", QStringLiteral("帮助"), true), &QAction::triggered, this,
             [this] { DeskLinks::open(DeskLinks::read(m_ctx.dm().home()).helpPage); });
-    entry(help, "OnlineUpdate1", QStringLiteral("在线升级"), false);
+    connect(entry(help, "OnlineUpdate1", QStringLiteral("在线升级"), true), &QAction::triggered, this, [this] {
+        TfrmOnlineUpdate dialog(m_ctx, m_prompter, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            // The updater runs and replaces the program: the desk ends without asking.
+            m_ending = true;
+            close();
+        }
+    });
     connect(entry(help, "About1", QStringLiteral("关于..."), true), &QAction::triggered, this, [this] {
         TfrmAbout dialog(DeskLinks::read(m_ctx.dm().home()).homePage, this);
         dialog.exec();
@@ -359,6 +368,10 @@ void TfrmMainLocalEBay::refillAccountList() {
 
 void TfrmMainLocalEBay::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        // Each time the window is shown, not when it comes back from the task bar.
+        NoticeLoader::popUp(m_ctx.dm().home(), this);
+    }
     if (m_shown) {
         return;
     }
@@ -408,7 +421,7 @@ void TfrmMainLocalEBay::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    if (m_prompter.confirm(QStringLiteral("你确认退出系统?"))) {
+    if (m_ending || m_prompter.confirm(QStringLiteral("你确认退出系统?"))) {
         saveLayout();
         event->accept();
     } else {

@@ -91,6 +91,7 @@ private:
     ProgramLauncher m_launcher;
     DeskLayout m_lastRun;
     bool m_shown = false;
+    bool m_ending = false; // closes without the question: the updater has started
 
     int m_nodeKind = 0;
     int m_builtKind = 0;

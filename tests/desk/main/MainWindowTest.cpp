@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -91,21 +93,21 @@ TEST_F(MainWindowTest, ClosingAsksFirst) {
               (QStringList{QStringLiteral("你确认退出系统?"), QStringLiteral("你确认退出系统?")}));
 }
 
-TEST_F(MainWindowTest, EntriesWithoutTheirWindowsCannotBeChosen) {
+TEST_F(MainWindowTest, EveryMenuEntryCanBeChosen) {
     TfrmMainLocalEBay window(*m_ctx, m_prompter);
-    const char *unavailable[] = {"OnlineUpdate1"};
-    for (const char *name : unavailable) {
-        auto *action = window.findChild<QAction *>(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
-        EXPECT_FALSE(action->isEnabled()) << name;
-    }
-    const char *available[] = {"Exitmenu",     "Copy",   "Delete", "InputeBay1", "Seting1", "ChangePassword1",
-                               "N41",          "About1", "N21",    "ReToken",    "N11",     "N25",
-                               "ImageManage1", "N15",    "N24",    "N5"};
-    for (const char *name : available) {
+    const char *entries[] = {"Exitmenu", "Copy",   "Delete", "InputeBay1",    "Seting1",     "ChangePassword1",
+                             "N41",      "About1", "N21",    "ReToken",       "N11",         "N25",
+                             "N15",      "N24",    "N5",     "OnlineUpdate1", "ImageManage1"};
+    for (const char *name : entries) {
         auto *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_TRUE(action) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
+    }
+    // Every window of the menu is built now: no entry stays greyed.
+    for (QAction *menu : window.menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            EXPECT_TRUE(action->isSeparator() || action->isEnabled()) << action->text().toStdString();
+        }
     }
 }
 
