@@ -234,7 +234,7 @@ void RecordListModel::fetchMore(const QModelIndex &parent) {
     QList<qint64> ids;
     QList<QStringList> rows;
     if (!fetchPage(&ids, &rows, nullptr) || ids.isEmpty()) {
-        return; // the query has no more: fetchPage marked the end
+        return; // nothing new on this page; fetchPage marked the end when the query has no more
     }
     const int first = int(m_ids.size());
     beginInsertRows({}, first, first + int(ids.size()) - 1);
