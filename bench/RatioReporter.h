@@ -18,5 +18,11 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_pairs;
-    std::map<std::string, double> m_rates;
+    struct MeasuredRun {
+        std::string function;
+        std::string name; // with its arguments
+        double rate;
+    };
+    std::map<std::string, double> m_rates; // by benchmark name: its last run
+    std::vector<MeasuredRun> m_runs;
 };

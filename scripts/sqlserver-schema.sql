@@ -404,7 +404,17 @@ IF OBJECT_ID('sor_tab_ServiceLock') IS NULL CREATE TABLE sor_tab_ServiceLock (lo
 GO
 INSERT INTO sor_tab_ServiceLock (lock_name) SELECT 'SorvaneAuto' WHERE NOT EXISTS (SELECT 1 FROM sor_tab_ServiceLock WHERE lock_name='SorvaneAuto')
 GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_GetSellerTransactions_list1' AND object_id=OBJECT_ID('sor_tab_GetSellerTransactions')) CREATE INDEX ix_GetSellerTransactions_list1 ON sor_tab_GetSellerTransactions (Status, CommentStatus, LocalNo)
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_GetSellerTransactions_list2' AND object_id=OBJECT_ID('sor_tab_GetSellerTransactions')) CREATE INDEX ix_GetSellerTransactions_list2 ON sor_tab_GetSellerTransactions (account_name, Status, CommentStatus, LocalNo)
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_GetSellerTransactions_list3' AND object_id=OBJECT_ID('sor_tab_GetSellerTransactions')) CREATE INDEX ix_GetSellerTransactions_list3 ON sor_tab_GetSellerTransactions (CommentStatus, LocalNo)
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_items_list1' AND object_id=OBJECT_ID('sor_tab_items')) CREATE INDEX ix_items_list1 ON sor_tab_items (EbayStatus, LocalNo)
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_items_list2' AND object_id=OBJECT_ID('sor_tab_items')) CREATE INDEX ix_items_list2 ON sor_tab_items (account_name, EbayStatus, LocalNo)
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (5)
+INSERT INTO sor_schema_version (version) VALUES (6)
 GO

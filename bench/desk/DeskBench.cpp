@@ -1,6 +1,10 @@
-// The main window with a year of sales: 100,000 orders and 50,000 items (20 KB descriptions) for
-// five accounts. Counts, first screens and the account switch are measured against floors of the
-// same run (the same tables scanned, the same rows read, through SQLite's C interface).
+// The main window with a year of sales (100,000 orders, 50,000 items with 20 KB descriptions, five
+// accounts) or, with SORVANE_BENCH_SCALE=years, a big seller's years (1,000,000 orders, 200,000 items
+// with 4 KB descriptions, 20 accounts), on SQLite or, with SORVANE_BENCH_DB=postgresql, on the
+// PostgreSQL server named by SORVANE_TEST_PG_*. Counts, first screens and the account switch are
+// measured against floors of the same run: the same tables scanned, the same rows read, through
+// SQLite's C interface or the bare driver.
+#include "BenchData.h"
 #include "RatioReporter.h"
 
 #include "app/AppContext.h"
@@ -9,23 +13,22 @@
 #include "lists/NavigationTree.h"
 #include "main/RecordListModel.h"
 #include "main/TfrmMainLocalEBay.h"
+#include "settings/IniFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int Orders = 100000;
-constexpr int Items = 50000;
-const char *const Accounts[] = {"east_shop", "global_gadgets", "shoes4u", "东方小铺", "o'brien_store"};
-
-QString g_home;
+BenchScale g_scale;
+QStringList g_accounts;
 std::unique_ptr<AppContext> g_ctx;
-sqlite3 *g_raw = nullptr;
+sqlite3 *g_raw = nullptr; // null on a server
 
 void exec(sqlite3 *db, const char *sql) {
     char *error = nullptr;
@@ -34,91 +37,20 @@ void exec(sqlite3 *db, const char *sql) {
     }
 }
 
-// Builds the database once; later runs reuse it.
-void generate(const QString &file) {
-    sqlite3 *db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; BEGIN");
-    for (const char *a : Accounts) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, "insert into sor_tab_eBayAccounts(account_name,token) values(?,'T')", -1, &s, nullptr);
-        sqlite3_bind_text(s, 1, a, -1, SQLITE_STATIC);
-        sqlite3_step(s);
-        sqlite3_finalize(s);
+// A floor's plain statement: through SQLite's C interface, or through the bare driver on a server.
+void rawExec(const char *sql) {
+    if (g_raw) {
+        exec(g_raw, sql);
+        return;
     }
-    const QByteArray description = QByteArray("<p>Quality item, fast shipping &amp; easy returns.</p>").repeated(370);
-    sqlite3_stmt *item = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into sor_tab_items(Title,SKU,ListingType,ListingDuration,StartPrice,Quantity,Site,"
-                       "account_name,EbayStatus,QuantitySold,eBayItemID,Description,EndTime,TimeLeft,Shipping_ID,"
-                       "ReturnPolicy_ID,ItemSpecifics_No) values(?,?,'FixedPriceItem','GTC',?,'10','US',?,?,?,?,?,"
-                       "'2027-01-01T00:00:00.000Z','20天 5时',1,1,1)",
-                       -1, &item, nullptr);
-    for (int i = 0; i < Items; ++i) {
-        const QByteArray title = QStringLiteral("LED Desk Lamp 台灯 model %1").arg(i).toUtf8();
-        const QByteArray sku = QStringLiteral("SKU-%1").arg(i % 5000).toUtf8();
-        const QByteArray price = QByteArray::number(5 + i % 50) + ".99";
-        const QByteArray sold = QByteArray::number(i % 4);
-        const QByteArray itemId = QByteArray::number(110000000000LL + i);
-        sqlite3_bind_text(item, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 2, sku.constData(), int(sku.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 3, price.constData(), int(price.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 4, Accounts[i % 5], -1, SQLITE_STATIC);
-        if (i % 10 == 0) {
-            sqlite3_bind_null(item, 5);
-        } else {
-            sqlite3_bind_int(item, 5, i % 3 == 0 ? 0 : 1);
-        }
-        sqlite3_bind_text(item, 6, sold.constData(), int(sold.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 7, itemId.constData(), int(itemId.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 8, description.constData(), int(description.size()), SQLITE_STATIC);
-        sqlite3_step(item);
-        sqlite3_reset(item);
+    QSqlQuery q(g_ctx->dm().database());
+    q.setForwardOnly(true);
+    if (!q.exec(QString::fromUtf8(sql))) {
+        qFatal("%s", sql);
     }
-    sqlite3_finalize(item);
-    sqlite3_stmt *order = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into sor_tab_GetSellerTransactions(ItemID,TransactionID,UserID,Name1,Street1,CityName,"
-                       "Country,Title,SKU,QuantityPurchased,LotSize,AmountPaid,CreatedDate,Status,account_name,"
-                       "shippedtime,TransactionSiteID,PaidTime,Email,salesrecordnum,CommentStatus) values(?,?,?,"
-                       "'Buyer Name','1 Main St','Springfield','US',?,?,'1','','19.99',?,?,?,?,'US',?,?,?,?)",
-                       -1, &order, nullptr);
-    for (int i = 0; i < Orders; ++i) {
-        const QByteArray itemId = QByteArray::number(110000000000LL + i % Items);
-        const QByteArray transaction = QByteArray::number(2000000000LL + i);
-        const QByteArray buyer = "buyer_" + QByteArray::number(i % 20000);
-        const QByteArray title = QStringLiteral("LED Desk Lamp 台灯 model %1").arg(i % Items).toUtf8();
-        const QByteArray date = QStringLiteral("2026-%1-%2T08:15:00.000Z")
-                                    .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                    .toUtf8();
-        sqlite3_bind_text(order, 1, itemId.constData(), int(itemId.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 2, transaction.constData(), int(transaction.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 3, buyer.constData(), int(buyer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 4, title.constData(), int(title.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 5, "SKU-1", -1, SQLITE_STATIC);
-        sqlite3_bind_text(order, 6, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 7, i % 10 == 0 ? "0" : "1", -1, SQLITE_STATIC);
-        sqlite3_bind_text(order, 8, Accounts[i % 5], -1, SQLITE_STATIC);
-        if (i % 3 == 0) {
-            sqlite3_bind_null(order, 9);
-        } else {
-            sqlite3_bind_text(order, 9, date.constData(), 10, SQLITE_TRANSIENT);
-        }
-        sqlite3_bind_text(order, 10, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(order, 11, "buyer@example.com", -1, SQLITE_STATIC);
-        sqlite3_bind_int(order, 12, i);
-        if (i % 97 == 0) {
-            sqlite3_bind_int(order, 13, 1);
-        } else {
-            sqlite3_bind_null(order, 13);
-        }
-        sqlite3_step(order);
-        sqlite3_reset(order);
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
     }
-    sqlite3_finalize(order);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
 }
 
 void BM_FloorScanTables(benchmark::State &state) {
@@ -128,27 +60,57 @@ void BM_FloorScanTables(benchmark::State &state) {
               "select count(*) from sor_tab_temp_items", "select count(*) from sor_tab_GetBestOffers",
               "select count(*) from sor_tab_GetMemberMessages", "select count(*) from sor_tab_ReplyMessages",
               "select count(*) from sor_tab_NewMessages", "select count(*) from sor_tab_mailOutbox"}) {
-            exec(g_raw, sql);
+            rawExec(sql);
         }
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_RefreshCounts(benchmark::State &state) {
-    const QString account = state.range(0) ? QString::fromUtf8(Accounts[3]) : QString();
+    const QString account = state.range(0) ? g_accounts[3] : QString();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ListQuery::countAll(g_ctx->dm().database(), g_ctx->dm().dialect(), account));
     }
     state.SetItemsProcessed(state.iterations());
 }
 
+const char *const FirstScreenSql =
+    "select LocalNo,account_name,Title,SKU,QuantityPurchased,LotSize,AmountPaid,CreatedDate,UserID,Email,ItemID,"
+    "TransactionID,salesrecordnum,PaidTime,TransactionSiteID,Country,CompleteSale "
+    "from sor_tab_GetSellerTransactions order by LocalNo desc limit 200";
+
+// One navigation count, as the list's own count query runs it.
+void BM_Count(benchmark::State &state) {
+    const ListKind *kind = ListKinds::find(int(state.range(0)));
+    const ListQuery query(*kind, g_ctx->dm().dialect());
+    for (auto _ : state) {
+        QSqlQuery q(g_ctx->dm().database());
+        if (!query.count(q, ListFilter()) || !q.next()) {
+            qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        benchmark::DoNotOptimize(q.value(0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_FloorFirstScreen(benchmark::State &state) {
+    if (!g_raw) {
+        QSqlQuery q(g_ctx->dm().database());
+        q.setForwardOnly(true);
+        q.prepare(QString::fromLatin1(FirstScreenSql));
+        for (auto _ : state) {
+            q.exec();
+            while (q.next()) {
+                for (int c = 0; c < 17; ++c) {
+                    benchmark::DoNotOptimize(q.value(c));
+                }
+            }
+        }
+        state.SetItemsProcessed(state.iterations());
+        return;
+    }
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(g_raw,
-                       "select LocalNo,account_name,Title,SKU,QuantityPurchased,LotSize,AmountPaid,CreatedDate,UserID,"
-                       "Email,ItemID,TransactionID,salesrecordnum,PaidTime,TransactionSiteID,Country,CompleteSale "
-                       "from sor_tab_GetSellerTransactions order by LocalNo desc limit 200",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(g_raw, FirstScreenSql, -1, &s, nullptr);
     for (auto _ : state) {
         while (sqlite3_step(s) == SQLITE_ROW) {
             for (int c = 0; c < 17; ++c) {
@@ -180,7 +142,7 @@ void BM_AccountSwitch(benchmark::State &state) {
     int i = 0;
     for (auto _ : state) {
         ListFilter filter;
-        filter.account = QString::fromUtf8(Accounts[i++ % 5]);
+        filter.account = g_accounts[i++ % g_accounts.size()];
         model.load(g_ctx->dm().database(), *kind, filter);
         benchmark::DoNotOptimize(ListQuery::countAll(g_ctx->dm().database(), g_ctx->dm().dialect(), filter.account));
     }
@@ -189,21 +151,34 @@ void BM_AccountSwitch(benchmark::State &state) {
 
 // Every paid order not yet shipped, checked with 全选: the record numbers a command gets.
 void BM_FloorCheckAll(benchmark::State &state) {
-    const QByteArray sql = (QStringLiteral("select a.LocalNo from sor_tab_GetSellerTransactions a where ") +
-                            ListKinds::find(4)->condition(QStringLiteral("length")) +
-                            QStringLiteral(" order by a.LocalNo desc"))
-                               .toUtf8();
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(g_raw, sql.constData(), -1, &s, nullptr);
+    const QByteArray sql =
+        (QStringLiteral("select a.LocalNo from sor_tab_GetSellerTransactions a where ") +
+         ListKinds::find(4)->condition(QStringLiteral("length")) + QStringLiteral(" order by a.LocalNo desc"))
+            .toUtf8();
     QList<qint64> ids;
-    for (auto _ : state) {
-        ids.clear();
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            ids << sqlite3_column_int64(s, 0);
+    if (!g_raw) {
+        QSqlQuery q(g_ctx->dm().database());
+        q.setForwardOnly(true);
+        q.prepare(QString::fromUtf8(sql));
+        for (auto _ : state) {
+            ids.clear();
+            q.exec();
+            while (q.next()) {
+                ids << q.value(0).toLongLong();
+            }
         }
-        sqlite3_reset(s);
+    } else {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(g_raw, sql.constData(), -1, &s, nullptr);
+        for (auto _ : state) {
+            ids.clear();
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                ids << sqlite3_column_int64(s, 0);
+            }
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
     }
-    sqlite3_finalize(s);
     state.counters["ids"] = double(ids.size());
     state.SetItemsProcessed(state.iterations());
 }
@@ -221,13 +196,30 @@ void BM_CheckAll(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_FloorScanTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstScreen)->Arg(4)->Arg(200)->Arg(1)->Arg(-3)->Arg(42)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AccountSwitch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorCheckAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond);
+// Wall time throughout: on a server the work is done outside this process.
+BENCHMARK(BM_FloorScanTables)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Count)
+    ->Arg(1)
+    ->Arg(101)
+    ->Arg(200)
+    ->Arg(2)
+    ->Arg(21)
+    ->Arg(300)
+    ->Arg(3)
+    ->Arg(31)
+    ->Arg(32)
+    ->Arg(41)
+    ->Arg(4)
+    ->Arg(42)
+    ->Arg(43)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstScreen)->Arg(4)->Arg(200)->Arg(1)->Arg(-3)->Arg(42)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AccountSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorCheckAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -242,6 +234,45 @@ long residentKilobytes() {
     return -1;
 }
 
+// Where the benchmark's database lives: a SQLite file in the home, or a database of its own on the
+// test server; both are kept for the next run.
+void configureHome(const QString &home, bool server, const QString &scaleName) {
+    QDir().mkpath(home);
+    if (!server) {
+        return;
+    }
+    const QString database = QStringLiteral("sorvane_bench_") + scaleName;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+        admin.setHostName(qEnvironmentVariable("SORVANE_TEST_PG_HOST"));
+        admin.setPort(qEnvironmentVariable("SORVANE_TEST_PG_PORT").toInt());
+        admin.setUserName(qEnvironmentVariable("SORVANE_TEST_PG_USER"));
+        admin.setPassword(qEnvironmentVariable("SORVANE_TEST_PG_PASSWORD"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()) {
+            qFatal("%s", qPrintable(admin.lastError().text()));
+        }
+        QSqlQuery q(admin);
+        q.prepare(QStringLiteral("select 1 from pg_database where datname=?"));
+        q.addBindValue(database);
+        if (q.exec() && !q.next()) {
+            QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE ") + database);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    const QString ini = QDir(home).filePath(QStringLiteral("SorConfig.ini"));
+    const QList<std::pair<const char *, QString>> keys{{"DBTYPE", QStringLiteral("1")},
+                                                       {"DRIVER", QStringLiteral("POSTGRESQL")},
+                                                       {"SERVER", qEnvironmentVariable("SORVANE_TEST_PG_HOST")},
+                                                       {"PORT", qEnvironmentVariable("SORVANE_TEST_PG_PORT")},
+                                                       {"Database", database},
+                                                       {"UserID", qEnvironmentVariable("SORVANE_TEST_PG_USER")},
+                                                       {"PASSWORD", qEnvironmentVariable("SORVANE_TEST_PG_PASSWORD")}};
+    for (const auto &[key, value] : keys) {
+        IniFile::write(ini, QStringLiteral("DB"), QLatin1String(key), value);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -249,21 +280,40 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    g_home = qEnvironmentVariable("SORVANE_BENCH_HOME", QDir::temp().filePath(QStringLiteral("sorvane-desk-bench")));
-    QDir().mkpath(g_home);
-    const QString file = QDir(g_home).filePath(QStringLiteral("eBayDB.db"));
-    const bool fresh = !QFile::exists(file);
-    g_ctx = std::make_unique<AppContext>(ProgramHome(g_home));
+    const bool years = qEnvironmentVariable("SORVANE_BENCH_SCALE") == QLatin1String("years");
+    const bool server = qEnvironmentVariable("SORVANE_BENCH_DB") == QLatin1String("postgresql");
+    const QString scaleName = years ? QStringLiteral("years") : QStringLiteral("year");
+    g_scale = years ? BenchScale::years() : BenchScale::year();
+    g_accounts = g_scale.accountNames();
+    const QString home = qEnvironmentVariable(
+        "SORVANE_BENCH_HOME",
+        QDir::temp().filePath(QStringLiteral("sorvane-desk-bench-%1-%2")
+                                  .arg(scaleName, server ? QStringLiteral("pg") : QStringLiteral("sqlite"))));
+    configureHome(home, server, scaleName);
+    g_ctx = std::make_unique<AppContext>(ProgramHome(home));
     QString error;
     if (!StartDatabase(*g_ctx, &error)) {
         qFatal("%s", qPrintable(error));
     }
-    if (fresh) {
-        generate(file);
+    {
+        BenchData data(g_ctx->dm().database(), g_scale);
+        if (!data.present()) {
+            if (!data.generate(&error)) {
+                qFatal("generating the records: %s", qPrintable(error));
+            }
+            std::printf("generated %d orders and %d items in %s: %.0f rows/s\n", g_scale.orders, g_scale.items,
+                        qPrintable(home), data.rowsPerSecond());
+            if (server) {
+                QSqlQuery(g_ctx->dm().database()).exec(QStringLiteral("ANALYZE"));
+            }
+        }
     }
-    sqlite3_open(file.toUtf8().constData(), &g_raw);
+    if (!server) {
+        sqlite3_open(QDir(home).filePath(QStringLiteral("eBayDB.db")).toUtf8().constData(), &g_raw);
+    }
 
     RatioReporter reporter({{"BM_RefreshCounts", "BM_FloorScanTables"},
+                            {"BM_Count", "BM_FloorScanTables"},
                             {"BM_FirstScreen", "BM_FloorFirstScreen"},
                             {"BM_CheckAll", "BM_FloorCheckAll"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -284,7 +334,9 @@ int main(int argc, char **argv) {
         std::printf("memory of the desk with the paid orders open: %ld MB (process %ld MB before the window)\n",
                     residentKilobytes() / 1024, before / 1024);
     }
-    sqlite3_close(g_raw);
+    if (g_raw) {
+        sqlite3_close(g_raw);
+    }
     g_ctx.reset(); // before Qt's own statics go
     benchmark::Shutdown();
     return 0;

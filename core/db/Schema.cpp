@@ -48,6 +48,16 @@ QStringList versionStatements(int version) {
         QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(QLatin1String(Schema::VersionTable)).arg(version)};
 }
 
+// A step may run again on an older version number: an index it made before stays.
+QString indexIfMissing(const SqlDialect &dialect, const QString &index, const QString &table, const QString &columns) {
+    if (dialect.kind() == SqlDialect::Kind::SqlServer) {
+        return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='%1' AND object_id=OBJECT_ID('%2')) "
+                              "CREATE INDEX %1 ON %2 (%3)")
+            .arg(index, table, columns);
+    }
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, columns);
+}
+
 // The first shipping profile came without a shipping service, and the marketplace refuses a listing
 // without one. It gets free ePacket delivery from China, unless the seller gave it a service.
 QString firstProfileServiceStatement() {
@@ -120,6 +130,20 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
                    << QStringLiteral(
                           "INSERT INTO sor_tab_ServiceLock (lock_name) SELECT 'SorvaneAuto' WHERE NOT EXISTS "
                           "(SELECT 1 FROM sor_tab_ServiceLock WHERE lock_name='SorvaneAuto')");
+        break;
+    case 6:
+        // Each list's first screen walks one of these newest first and stops after a page, instead
+        // of sorting every record in the list's state.
+        for (const auto &[name, table, columns] :
+             std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+                 {"ix_GetSellerTransactions_list1", "sor_tab_GetSellerTransactions", "Status, CommentStatus, LocalNo"},
+                 {"ix_GetSellerTransactions_list2", "sor_tab_GetSellerTransactions",
+                  "account_name, Status, CommentStatus, LocalNo"},
+                 {"ix_GetSellerTransactions_list3", "sor_tab_GetSellerTransactions", "CommentStatus, LocalNo"},
+                 {"ix_items_list1", "sor_tab_items", "EbayStatus, LocalNo"},
+                 {"ix_items_list2", "sor_tab_items", "account_name, EbayStatus, LocalNo"}}) {
+            statements << indexIfMissing(dialect, QLatin1String(name), QLatin1String(table), QLatin1String(columns));
+        }
         break;
     default:
         break;

@@ -108,16 +108,22 @@ QString ListQuery::orderClause(int sortColumn, bool descending) const {
 }
 
 bool ListQuery::selectPage(QSqlQuery &query, const ListFilter &filter, int limit, int offset, int sortColumn,
-                           bool descending) const {
+                           bool descending, qint64 beforeLocalNo) const {
     QStringList columns;
     for (const ListColumn &c : m_kind.columns) {
         columns << c.sql;
     }
+    const bool newestFirst = sortColumn < 0 || sortColumn >= m_kind.columns.size();
+    const bool keyset = newestFirst && beforeLocalNo >= 0;
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") + m_kind.table +
-                  QStringLiteral(" a") + whereClause(filter) + orderClause(sortColumn, descending) +
-                  m_dialect.page(limit, offset));
+                  QStringLiteral(" a") + whereClause(filter) +
+                  (keyset ? QStringLiteral(" and a.LocalNo<:before") : QString()) +
+                  orderClause(sortColumn, descending) + m_dialect.page(limit, keyset ? 0 : offset));
     bind(query, filter);
+    if (keyset) {
+        query.bindValue(QStringLiteral(":before"), beforeLocalNo);
+    }
     return query.exec();
 }
 

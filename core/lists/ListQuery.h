@@ -24,9 +24,11 @@ class ListQuery {
 public:
     ListQuery(const ListKind &kind, const SqlDialect &dialect);
 
-    // One page of rows, newest first unless a column is chosen for sorting.
+    // One page of rows, newest first unless a column is chosen for sorting. In the newest-first
+    // order a page after the record numbered beforeLocalNo starts there through the index instead
+    // of counting off the rows before it; -1 starts at the top, or at offset when sorted.
     bool selectPage(QSqlQuery &query, const ListFilter &filter, int limit, int offset, int sortColumn = -1,
-                    bool descending = true) const;
+                    bool descending = true, qint64 beforeLocalNo = -1) const;
     bool count(QSqlQuery &query, const ListFilter &filter) const;
     // The record numbers of every row of the list, in the order selectPage gives them.
     bool selectIds(QSqlQuery &query, const ListFilter &filter, int sortColumn = -1, bool descending = true) const;

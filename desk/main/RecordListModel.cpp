@@ -14,6 +14,7 @@ void RecordListModel::clear() {
     m_allChecked = false;
     m_exceptions.clear();
     m_total = 0;
+    m_atEnd = true;
     m_offset = 0;
     endResetModel();
 }
@@ -32,17 +33,21 @@ bool RecordListModel::load(const QSqlDatabase &db, const ListKind &kind, const L
     m_allChecked = false;
     m_exceptions.clear();
     m_offset = 0;
-    m_total = 0;
-    QSqlQuery count(m_db);
-    bool ok = ListQuery(kind, m_dialect).count(count, filter) && count.next();
-    if (ok) {
-        m_total = count.value(0).toInt();
-    } else if (error) {
-        *error = count.lastError().text();
-    }
-    ok = ok && fetchPage(&m_ids, &m_rows, error);
+    m_total = -1;
+    const bool ok = fetchPage(&m_ids, &m_rows, error);
     endResetModel();
     return ok;
+}
+
+int RecordListModel::totalCount() const {
+    if (m_total < 0 && m_kind) {
+        QSqlQuery count(m_db);
+        if (!ListQuery(*m_kind, m_dialect).count(count, m_filter) || !count.next()) {
+            return int(m_ids.size()); // what is on screen; asked again next time
+        }
+        m_total = count.value(0).toInt();
+    }
+    return std::max(m_total, 0);
 }
 
 bool RecordListModel::sortBy(int column, bool descending, QString *error) {
@@ -63,16 +68,22 @@ bool RecordListModel::sortBy(int column, bool descending, QString *error) {
 
 bool RecordListModel::fetchPage(QList<qint64> *ids, QList<QStringList> *rows, QString *error) {
     QSqlQuery q(m_db);
-    if (!ListQuery(*m_kind, m_dialect).selectPage(q, m_filter, PageSize, m_offset, m_sortColumn, m_descending)) {
+    // Newest first, the next page starts below the last record shown (which may have left since).
+    const qint64 before = m_sortColumn < 0 && !m_ids.isEmpty() ? m_ids.last() : -1;
+    if (!ListQuery(*m_kind, m_dialect)
+             .selectPage(q, m_filter, PageSize, m_offset, m_sortColumn, m_descending, before)) {
         if (error) {
             *error = q.lastError().text();
         }
+        m_atEnd = true;
         return false;
     }
     const int columns = int(m_kind->columns.size());
+    int read = 0;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         ++m_offset;
+        ++read;
         if (m_shown.contains(id)) {
             continue; // a record that moved up while we scrolled
         }
@@ -85,6 +96,7 @@ bool RecordListModel::fetchPage(QList<qint64> *ids, QList<QStringList> *rows, QS
         *rows << texts;
         m_shown.insert(id);
     }
+    m_atEnd = read < PageSize;
     return true;
 }
 
@@ -139,8 +151,10 @@ void RecordListModel::removeRecord(qint64 localNo) {
     const int row = rowOf(localNo);
     if (row < 0) {
         // Not loaded yet: the list is one shorter, the rows read so far stay where they are.
-        m_total = std::max(int(m_ids.size()), m_total - 1);
-        emit totalCountChanged(m_total);
+        if (m_total >= 0) {
+            m_total = std::max(int(m_ids.size()), m_total - 1);
+        }
+        emit totalCountChanged(totalCount());
         return;
     }
     beginRemoveRows({}, row, row);
@@ -149,9 +163,11 @@ void RecordListModel::removeRecord(qint64 localNo) {
     m_rows.removeAt(row);
     // The record no longer matches the list's query, so the next page starts one row earlier.
     m_offset = std::max(0, m_offset - 1);
-    m_total = std::max(0, m_total - 1);
+    if (m_total >= 0) {
+        m_total = std::max(0, m_total - 1);
+    }
     endRemoveRows();
-    emit totalCountChanged(m_total);
+    emit totalCountChanged(totalCount());
 }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const {
@@ -208,7 +224,7 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 bool RecordListModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && m_kind && m_ids.size() < m_total;
+    return !parent.isValid() && m_kind && !m_atEnd;
 }
 
 void RecordListModel::fetchMore(const QModelIndex &parent) {
@@ -218,8 +234,7 @@ void RecordListModel::fetchMore(const QModelIndex &parent) {
     QList<qint64> ids;
     QList<QStringList> rows;
     if (!fetchPage(&ids, &rows, nullptr) || ids.isEmpty()) {
-        m_total = int(m_ids.size()); // the query has no more: stop asking
-        return;
+        return; // nothing new on this page; fetchPage marked the end when the query has no more
     }
     const int first = int(m_ids.size());
     beginInsertRows({}, first, first + int(ids.size()) - 1);

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 // The records of one list kind, with a check box each. The first page comes at once; the rest
-// arrive page by page as the view scrolls, so a year of orders opens as fast as a day's.
+// arrive page by page as the view scrolls, each starting after the last record shown, so years of
+// orders open as fast as a day's. The list's length is counted only when asked for.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,7 +24,11 @@ public:
     bool sortBy(int column, bool descending, QString *error = nullptr);
 
     const ListKind *kind() const { return m_kind; }
-    int totalCount() const { return m_total; }
+    // The records of the list; counted in the database at the first question after a load.
+    int totalCount() const;
+    // The length of the list as just counted by the caller (the navigation counts), so that it is
+    // not counted twice.
+    void setTotalCount(int total) { m_total = total; }
     qint64 localNo(int row) const { return m_ids.value(row, -1); }
     int rowOf(qint64 localNo) const { return m_shown.contains(localNo) ? int(m_ids.indexOf(localNo)) : -1; }
     QStringList rowTexts(int row) const { return m_rows.value(row); }
@@ -66,6 +71,7 @@ private:
     // The checks: every record but the exceptions, or only the exceptions.
     bool m_allChecked = false;
     QSet<qint64> m_exceptions;
-    int m_total = 0;
-    int m_offset = 0; // rows of the query read so far that still belong to the list
+    mutable int m_total = 0; // -1: not counted since the load
+    bool m_atEnd = true;     // the last page read was not full
+    int m_offset = 0;        // rows of the sorted query read so far that still belong to the list
 };

@@ -468,6 +468,12 @@ void TfrmMainLocalEBay::LoadList() {
     if (!m_model->load(m_ctx.dm().database(), *kind, m_filter, &error)) {
         m_prompter.inform(QStringLiteral("数据库错误：%1").arg(error));
     }
+    // The navigation counts the whole list already; only a folder or a search narrows it.
+    const QHash<int, int> counts = RefreshCounts();
+    const bool narrowed = (kind->folderFilter && m_filter.folderMenuId >= 0) || !m_filter.searchWord.isEmpty();
+    if (!narrowed && counts.contains(kind->kind)) {
+        m_model->setTotalCount(counts.value(kind->kind));
+    }
     spcount->setText(QStringLiteral("记录数：%1").arg(m_model->totalCount()));
     if (m_nodeKind != m_builtKind) {
         BuildColumns();
@@ -475,7 +481,6 @@ void TfrmMainLocalEBay::LoadList() {
         m_builtKind = m_nodeKind;
     }
     WebBrowser1->showBlank();
-    RefreshCounts();
     m_idle = true;
     QApplication::restoreOverrideCursor();
 }
@@ -490,12 +495,15 @@ void TfrmMainLocalEBay::BuildColumns() {
     }
 }
 
-void TfrmMainLocalEBay::RefreshCounts() {
+QHash<int, int> TfrmMainLocalEBay::RefreshCounts() {
     QString error;
-    m_nav->setCounts(ListQuery::countAll(m_ctx.dm().database(), m_ctx.dm().dialect(), m_filter.account, &error));
+    const QHash<int, int> counts =
+        ListQuery::countAll(m_ctx.dm().database(), m_ctx.dm().dialect(), m_filter.account, &error);
+    m_nav->setCounts(counts);
     if (!error.isEmpty()) {
         RunLog(QStringLiteral("统计记录数失败：%1").arg(error));
     }
+    return counts;
 }
 
 void TfrmMainLocalEBay::AccountListChange() {

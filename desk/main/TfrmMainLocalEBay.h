@@ -41,7 +41,8 @@ public:
 
     void OpenNode(const NavNode &node);
     void LoadList();
-    void RefreshCounts();
+    // The navigation counts, shown and returned.
+    QHash<int, int> RefreshCounts();
     // The shared handler of every command button and pop-up entry.
     void RunHint(const QString &hint, const QString &caption);
 

@@ -202,6 +202,58 @@ TEST_P(ListKindsTest, SearchTakesWordsLiterally) {
     EXPECT_EQ(list(*ListKinds::find(4), name), (QList<qint64>{302}));
 }
 
+// Page after page from the last record shown gives each list in its order, the account filter and
+// a folder included.
+TEST_P(ListKindsTest, PagesAfterTheLastRecordShownGiveTheWholeList) {
+    for (const ListKind &kind : ListKinds::all()) {
+        for (const ListFilter &filter : {ListFilter{}, ListFilter{QStringLiteral("A")}, ListFilter{QString(), 12}}) {
+            QList<qint64> paged;
+            for (qint64 before = -1;;) {
+                QSqlQuery q(m_ctx->dm().database());
+                ASSERT_TRUE(ListQuery(kind, m_ctx->dm().dialect()).selectPage(q, filter, 1, 0, -1, true, before))
+                    << q.lastError().text().toStdString();
+                if (!q.next()) {
+                    break;
+                }
+                before = q.value(0).toLongLong();
+                paged << before;
+            }
+            EXPECT_EQ(paged, list(kind, filter)) << "kind " << kind.kind << " account " << filter.account.toStdString();
+        }
+    }
+}
+
+// A first screen of orders or items walks an index newest first and stops after its page: a list
+// that sorts all its records first grows slower with every year of sales.
+TEST_P(ListKindsTest, FirstScreensOfOrdersAndItemsNeedNoSort) {
+    if (GetParam() != Backend::Sqlite) {
+        GTEST_SKIP() << "the plan of an almost empty server table says nothing of a big one";
+    }
+    for (const ListKind &kind : ListKinds::all()) {
+        if (kind.family != ListKind::Family::Orders && kind.family != ListKind::Family::Items) {
+            continue;
+        }
+        for (const ListFilter &filter : {ListFilter{}, ListFilter{QStringLiteral("A"), 13}}) {
+            QSqlQuery page(m_ctx->dm().database());
+            ASSERT_TRUE(ListQuery(kind, m_ctx->dm().dialect()).selectPage(page, filter, 200, 0, -1, true, 1000));
+            QSqlQuery plan(m_ctx->dm().database());
+            ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + page.lastQuery()));
+            const QVariantList values = page.boundValues();
+            for (int i = 0; i < values.size(); ++i) {
+                plan.bindValue(i, values[i]);
+            }
+            ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
+            QStringList steps;
+            while (plan.next()) {
+                steps << plan.value(3).toString();
+            }
+            EXPECT_FALSE(steps.join(u'\n').contains(QLatin1String("TEMP B-TREE")))
+                << "kind " << kind.kind << " account " << filter.account.toStdString() << ":\n"
+                << steps.join(u'\n').toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ListKindsTest, ::testing::Values(Backend::Sqlite, Backend::PostgreSql),
                          [](const auto &info) { return std::string(backendName(info.param)); });
 

@@ -143,6 +143,27 @@ TEST_F(CheckAllTest, ARecordThatLeavesBeforeItIsLoadedShortensTheList) {
     EXPECT_EQ(model.rowOf(listed), -1);
 }
 
+TEST_F(CheckAllTest, RecordsThatAnotherProgramTakesFromTheLoadedRowsSkipNoneBelow) {
+    RecordListModel model;
+    ListFilter filter;
+    filter.account = Seller;
+    ASSERT_TRUE(model.load(m_ctx->dm().database(), *ListKinds::find(1), filter));
+    ASSERT_EQ(model.rowCount(), RecordListModel::PageSize);
+    // SorvaneAuto lists two of the rows on screen; this desk does not know yet.
+    for (int row : {3, 150}) {
+        QSqlQuery(m_ctx->dm().database())
+            .exec(QStringLiteral("update sor_tab_items set EbayStatus=1 where LocalNo=%1").arg(m_mine[row]));
+    }
+    while (model.canFetchMore({})) {
+        model.fetchMore({});
+    }
+    QList<qint64> shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        shown << model.localNo(row);
+    }
+    EXPECT_EQ(shown, m_mine) << "the rows on screen stay until the next load, and every record below them comes";
+}
+
 TEST_F(CheckAllTest, DeleteOfAllButThreeLeavesThoseThreeAndOtherLists) {
     TfrmMainLocalEBay window(*m_ctx, m_prompter);
     openWaitingItems(window);
