@@ -3,10 +3,12 @@
 
 #include "TestHome.h"
 
+#include "settings/IniFile.h"
 #include "sheets/CsvText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,39 @@ TEST(FuzzFindingsTest, CsvTextReadsBackWhatItWrote) {
             fields << r.fields;
         }
         EXPECT_EQ(fields, c.records);
+    }
+}
+
+struct IniCase {
+    const char *file;
+    QByteArray saved; // the whole file after the change; empty: not compared
+};
+
+// A value set and saved reads back, and a byte-order mark the file had stays in front of the same first line.
+TEST(FuzzFindingsTest, IniFileReadsBackWhatItSaved) {
+    const QByteArray mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    const IniCase cases[] = {
+        // Three marks: the file's own, then two that belong to the first line, which is no section. Saving
+        // took one off each time, until the line became a section ahead of the one holding the key.
+        {"ini/three-marks.ini", mark + mark + mark + "[DB]\n[DB]\nDBTYPE=0\n"},
+        {"ini/three-marks-found.ini", {}},
+    };
+    for (const IniCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("SorConfig.ini"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kept(c.file));
+        }
+        ASSERT_TRUE(IniFile::write(path, QStringLiteral("DB"), QStringLiteral("DBTYPE"), QStringLiteral("0")));
+        EXPECT_EQ(IniFile::read(path, QStringLiteral("DB"), QStringLiteral("DBTYPE")), QStringLiteral("0"));
+        if (!c.saved.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.saved);
+        }
     }
 }
 
