@@ -39,20 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr/>"
         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    // The shared strings and styles are in the package only when the input has them (an empty part is none).
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    add(zip, "xl/_rels/workbook.xml.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"" +
-            rel +
-            "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-            "<Relationship Id=\"rId2\" Type=\"" +
-            rel +
-            "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-            "<Relationship Id=\"rId3\" Type=\"" +
-            rel + "styles\" Target=\"styles.xml\"/></Relationships>");
-    add(zip, "xl/worksheets/sheet1.xml", parts.value(0));
-    add(zip, "xl/sharedStrings.xml", parts.value(1));
-    add(zip, "xl/styles.xml", parts.value(2));
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"" +
+                      rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    if (parts.size() > 1 && !parts.at(1).isEmpty()) {
+        rels += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        add(zip, "xl/sharedStrings.xml", parts.at(1));
+    }
+    if (parts.size() > 2 && !parts.at(2).isEmpty()) {
+        rels += "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>";
+        add(zip, "xl/styles.xml", parts.at(2));
+    }
+    add(zip, "xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    add(zip, "xl/worksheets/sheet1.xml", parts.at(0));
     zipClose(zip, nullptr);
 
     Sheet sheet;

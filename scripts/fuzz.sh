@@ -62,8 +62,10 @@ for t in "${targets[@]}"; do
     start=$(date +%s)
     result=ok
     # -jobs runs the fuzzer in a child that writes fuzz-0.log into the working folder: the logs folder.
+    # Undefined behaviour stops the target as a crash does.
     if ! (cd "$build/logs" && ASAN_OPTIONS=suppressions=$root/fuzz/asan.supp \
-        LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp QT_QPA_PLATFORM=offscreen nice -n 19 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp \
+        QT_QPA_PLATFORM=offscreen nice -n 19 \
         "$root/$build/bin/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -workers=1 -jobs=1 \
         -print_final_stats=1 -artifact_prefix="$root/$crashes/" "$root/$corpus" "$root/$seeds/$t" >"$root/$log" 2>&1); then
         result="FOUND $(ls "$crashes" | head -1)"
