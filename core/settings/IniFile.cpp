@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <utility>
@@ -58,12 +59,17 @@ QString IniFile::unusableReason(const QString &path) {
 
 bool IniFile::load() {
     m_lines.clear();
+    m_byteOrderMark = false;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF))) {
+    // The decoder keeps a byte-order mark: the file's own is taken off here and written back on save, and
+    // anything after it is the first line's.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decode(file.readAll());
+    m_byteOrderMark = text.startsWith(QChar(0xFEFF));
+    if (m_byteOrderMark) {
         text.remove(0, 1);
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -82,7 +88,7 @@ bool IniFile::save(QString *error) const {
         }
         return false;
     }
-    QByteArray data;
+    QByteArray data = m_byteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
     for (const QString &line : m_lines) {
         data += line.toUtf8();
         data += '\n';

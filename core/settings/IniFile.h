@@ -37,4 +37,5 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    bool m_byteOrderMark = false;
 };

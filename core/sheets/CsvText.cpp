@@ -26,7 +26,9 @@ QByteArray record(const QStringList &fields) {
 
 bool parse(const QByteArray &bytes, QList<Record> *records, QString *error) {
     records->clear();
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder keeps the byte-order mark: only one is taken off below, and a field may begin with U+FEFF.
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decode(bytes);
     if (decode.hasError()) {
         *error = QStringLiteral("the file is not UTF-8 text");

@@ -291,7 +291,13 @@ bool readCells(const QByteArray &bytes, const QString &part, const Workbook &boo
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("row")) {
             const QString r = a.value(QLatin1String("r")).toString();
-            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                // Counted from 1; a number below (or none) is out of range, never wrapped around.
+                const int number = r.toInt();
+                row = number >= 1 ? number - 1 : -1;
+            }
             column = -1;
             if (row < 0 || row >= MaxRows) {
                 *error = QStringLiteral("工作表的行号 %1 超出范围").arg(r);
