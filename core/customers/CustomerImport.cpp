@@ -35,33 +35,21 @@ SheetImport::Result CustomerImport::run(const QString &path) {
     }
     QSqlQuery remove(m_db);
     QSqlQuery insert(m_db);
-    const bool prepared =
-        remove.prepare(QStringLiteral("delete from sor_tab_CustomersInfo where UserID=:userid")) &&
-        insert.prepare(QStringLiteral("insert into sor_tab_CustomersInfo(%1,account_name) values(%2,'All')")
-                           .arg(Columns.join(u','), marks.join(u',')));
+    // A statement that does not prepare fails its first row, which names the error.
+    remove.prepare(QStringLiteral("delete from sor_tab_CustomersInfo where UserID=:userid"));
+    insert.prepare(QStringLiteral("insert into sor_tab_CustomersInfo(%1,account_name) values(%2,'All')")
+                       .arg(Columns.join(u','), marks.join(u',')));
     for (const SheetImport::Row &row : std::as_const(rows)) {
         remove.bindValue(QStringLiteral(":userid"), row.cells[0]);
-        bool ok = prepared && remove.exec();
-        const int removed = ok ? remove.numRowsAffected() : 0;
-        for (qsizetype c = 0; ok && c < Columns.size(); ++c) {
+        for (qsizetype c = 0; c < Columns.size(); ++c) {
             insert.bindValue(marks[c], row.cells[c]);
         }
-        ok = ok && insert.exec();
-        if (!ok) {
-            const QString error = (remove.lastError().isValid() ? remove.lastError() : insert.lastError()).text();
-            m_db.rollback();
-            result.refuse(QString(), row.number, QStringLiteral("数据库不接受这一行：%1").arg(error));
+        if (!SheetImport::replaceRow(m_db, remove, insert, row.number, &result)) {
             return result;
         }
-        ++result.stored;
-        result.replaced += removed > 0 ? 1 : 0;
     }
     remove.finish();
     insert.finish();
-    if (!m_db.commit()) {
-        const QString error = m_db.lastError().text();
-        m_db.rollback();
-        result.refuse(QString(), 0, QStringLiteral("数据库没有保存导入：%1").arg(error));
-    }
+    SheetImport::commit(m_db, &result);
     return result;
 }

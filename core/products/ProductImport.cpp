@@ -119,7 +119,9 @@ SheetImport::Result ProductImport::run(const QString &path, const QStringList &h
     }
     QSqlQuery remove(m_db);
     QSqlQuery insert(m_db);
-    const bool prepared = remove.prepare(statement.remove) && insert.prepare(statement.insert);
+    // A statement that does not prepare fails its first row, which names the error.
+    remove.prepare(statement.remove);
+    insert.prepare(statement.insert);
     for (const SheetImport::Row &row : std::as_const(rows)) {
         QString why;
         const QVariantList rowValues = values(row, &why);
@@ -128,27 +130,15 @@ SheetImport::Result ProductImport::run(const QString &path, const QStringList &h
             continue;
         }
         remove.bindValue(QStringLiteral(":key"), row.cells[keyColumn]);
-        bool ok = prepared && remove.exec();
-        const int removed = ok ? remove.numRowsAffected() : 0;
-        for (qsizetype i = 0; ok && i < rowValues.size(); ++i) {
-            insert.bindValue(QStringLiteral(":v%1").arg(i), rowValues[i]);
+        for (qsizetype v = 0; v < rowValues.size(); ++v) {
+            insert.bindValue(QStringLiteral(":v%1").arg(v), rowValues[v]);
         }
-        ok = ok && insert.exec();
-        if (!ok) {
-            const QString error = (remove.lastError().isValid() ? remove.lastError() : insert.lastError()).text();
-            m_db.rollback();
-            result.refuse(QString(), row.number, QStringLiteral("数据库不接受这一行：%1").arg(error));
+        if (!SheetImport::replaceRow(m_db, remove, insert, row.number, &result)) {
             return result;
         }
-        ++result.stored;
-        result.replaced += removed > 0 ? 1 : 0;
     }
     remove.finish();
     insert.finish();
-    if (!m_db.commit()) {
-        const QString error = m_db.lastError().text();
-        m_db.rollback();
-        result.refuse(QString(), 0, QStringLiteral("数据库没有保存导入：%1").arg(error));
-    }
+    SheetImport::commit(m_db, &result);
     return result;
 }

@@ -2,6 +2,10 @@
 
 #include "sheets/SheetReader.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 // A message box holds this many refused rows; the rest are counted.
@@ -103,4 +107,26 @@ bool SheetImport::readRows(const QString &path, const QStringList &headings, int
         result->endRow = r + 1;
     }
     return true;
+}
+
+bool SheetImport::replaceRow(QSqlDatabase &db, QSqlQuery &remove, QSqlQuery &insert, int rowNumber, Result *result) {
+    const bool removedOk = remove.exec();
+    const int removed = removedOk ? remove.numRowsAffected() : 0;
+    if (!removedOk || !insert.exec()) {
+        const QString error = (removedOk ? insert.lastError() : remove.lastError()).text();
+        db.rollback();
+        result->refuse(QString(), rowNumber, QStringLiteral("数据库不接受这一行：%1").arg(error));
+        return false;
+    }
+    ++result->stored;
+    result->replaced += removed > 0 ? 1 : 0;
+    return true;
+}
+
+void SheetImport::commit(QSqlDatabase &db, Result *result) {
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        result->refuse(QString(), 0, QStringLiteral("数据库没有保存导入：%1").arg(error));
+    }
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlDatabase;
+class QSqlQuery;
+
 // The layout every import sheet shares, and what an import did. Row 1 holds the headings, compared
 // trimmed and upper-cased; data starts in row 2 and ends before the first row whose column A is
 // empty. Rows are named by their number in the sheet.
@@ -46,4 +49,11 @@ public:
     static bool readRows(const QString &path, const QStringList &headings, int width, QList<Row> *rows, Result *result);
     // "A" for 0, "B" for 1, ...
     static QString columnName(int column);
+
+    // One row of an import that replaces by key, inside the import's transaction: remove and insert
+    // run with the values already bound. Counts the row as stored (and replaced when remove took one);
+    // on a refusal rolls the whole import back, names the row in result and returns false.
+    static bool replaceRow(QSqlDatabase &db, QSqlQuery &remove, QSqlQuery &insert, int rowNumber, Result *result);
+    // Ends the import's transaction; a refused commit is named in result.
+    static void commit(QSqlDatabase &db, Result *result);
 };
