@@ -112,6 +112,11 @@ TEST_P(ListCountsTest, KeptCountsFollowEveryKindOfWrite) {
          {"update sor_tab_items set Title='same'", "update sor_tab_items set EbayStatus=EbayStatus",
           "update sor_tab_temp_items set Title='draft'", "update sor_tab_items set EbayStatus=7 where 1=0"}},
         {"a bulk update", {"update sor_tab_ReplyMessages set MessageStatus='Sent'"}},
+        // One statement that inserts a record and updates another.
+        {"an upsert",
+         {"insert into sor_tab_GetMemberMessages(account_name,MessageStatus,MessageID) values"
+          "('B','Unanswered','m2'),('C','Unanswered','m3') on conflict(MessageID) do update set "
+          "MessageStatus=excluded.MessageStatus"}},
         {"a delete", {"delete from sor_tab_items where LocalNo=105"}},
         {"bulk deletes",
          {"delete from sor_tab_GetSellerTransactions where account_name='A'",
