@@ -414,7 +414,91 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_items_list1' AND object_
 GO
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_items_list2' AND object_id=OBJECT_ID('sor_tab_items')) CREATE INDEX ix_items_list2 ON sor_tab_items (account_name, EbayStatus, LocalNo)
 GO
+IF OBJECT_ID('tr_temp_items_counts') IS NOT NULL DROP TRIGGER tr_temp_items_counts
+GO
+IF OBJECT_ID('tr_items_counts') IS NOT NULL DROP TRIGGER tr_items_counts
+GO
+IF OBJECT_ID('tr_GetSellerTransactions_counts') IS NOT NULL DROP TRIGGER tr_GetSellerTransactions_counts
+GO
+IF OBJECT_ID('tr_GetBestOffers_counts') IS NOT NULL DROP TRIGGER tr_GetBestOffers_counts
+GO
+IF OBJECT_ID('tr_GetMemberMessages_counts') IS NOT NULL DROP TRIGGER tr_GetMemberMessages_counts
+GO
+IF OBJECT_ID('tr_ReplyMessages_counts') IS NOT NULL DROP TRIGGER tr_ReplyMessages_counts
+GO
+IF OBJECT_ID('tr_NewMessages_counts') IS NOT NULL DROP TRIGGER tr_NewMessages_counts
+GO
+IF OBJECT_ID('tr_mailOutbox_counts') IS NOT NULL DROP TRIGGER tr_mailOutbox_counts
+GO
+IF OBJECT_ID('sor_tab_ListCounts') IS NOT NULL DROP TABLE sor_tab_ListCounts
+GO
+CREATE TABLE sor_tab_ListCounts (account_name NVARCHAR(255) NOT NULL, kind INT NOT NULL, n INT NOT NULL)
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT '', -3, COUNT(*) FROM sor_tab_temp_items WHERE 1=1 HAVING COUNT(*)>0
+GO
+CREATE TRIGGER tr_temp_items_counts ON sor_tab_temp_items AFTER INSERT, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT '' AS account_name, k.lk_kind, (CASE k.lk_kind WHEN -3 THEN CASE WHEN 1=1 THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT -3 AS lk_kind) k UNION ALL SELECT '' AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN -3 THEN CASE WHEN 1=1 THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT -3 AS lk_kind) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 1, COUNT(*) FROM sor_tab_items WHERE (EbayStatus is null and (ScheduleTime is null or len(ScheduleTime)<8)) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 101, COUNT(*) FROM sor_tab_items WHERE (EbayStatus is null and len(ScheduleTime)>=8) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 200, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=1) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 2, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=1 and (QuantitySold is null or QuantitySold<='0')) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 21, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=1 and QuantitySold>'0') GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 300, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=0) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 3, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=0 and (QuantitySold is null or QuantitySold<='0')) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 31, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=0 and QuantitySold>'0' and Quantity<>QuantitySold) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 32, COUNT(*) FROM sor_tab_items WHERE (EbayStatus=0 and QuantitySold>'0' and Quantity=QuantitySold) GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_items_counts ON sor_tab_items AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 1 THEN CASE WHEN (EbayStatus is null and (ScheduleTime is null or len(ScheduleTime)<8)) THEN 1 ELSE 0 END WHEN 101 THEN CASE WHEN (EbayStatus is null and len(ScheduleTime)>=8) THEN 1 ELSE 0 END WHEN 200 THEN CASE WHEN (EbayStatus=1) THEN 1 ELSE 0 END WHEN 2 THEN CASE WHEN (EbayStatus=1 and (QuantitySold is null or QuantitySold<='0')) THEN 1 ELSE 0 END WHEN 21 THEN CASE WHEN (EbayStatus=1 and QuantitySold>'0') THEN 1 ELSE 0 END WHEN 300 THEN CASE WHEN (EbayStatus=0) THEN 1 ELSE 0 END WHEN 3 THEN CASE WHEN (EbayStatus=0 and (QuantitySold is null or QuantitySold<='0')) THEN 1 ELSE 0 END WHEN 31 THEN CASE WHEN (EbayStatus=0 and QuantitySold>'0' and Quantity<>QuantitySold) THEN 1 ELSE 0 END WHEN 32 THEN CASE WHEN (EbayStatus=0 and QuantitySold>'0' and Quantity=QuantitySold) THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 1 AS lk_kind UNION ALL SELECT 101 UNION ALL SELECT 200 UNION ALL SELECT 2 UNION ALL SELECT 21 UNION ALL SELECT 300 UNION ALL SELECT 3 UNION ALL SELECT 31 UNION ALL SELECT 32) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 1 THEN CASE WHEN (EbayStatus is null and (ScheduleTime is null or len(ScheduleTime)<8)) THEN 1 ELSE 0 END WHEN 101 THEN CASE WHEN (EbayStatus is null and len(ScheduleTime)>=8) THEN 1 ELSE 0 END WHEN 200 THEN CASE WHEN (EbayStatus=1) THEN 1 ELSE 0 END WHEN 2 THEN CASE WHEN (EbayStatus=1 and (QuantitySold is null or QuantitySold<='0')) THEN 1 ELSE 0 END WHEN 21 THEN CASE WHEN (EbayStatus=1 and QuantitySold>'0') THEN 1 ELSE 0 END WHEN 300 THEN CASE WHEN (EbayStatus=0) THEN 1 ELSE 0 END WHEN 3 THEN CASE WHEN (EbayStatus=0 and (QuantitySold is null or QuantitySold<='0')) THEN 1 ELSE 0 END WHEN 31 THEN CASE WHEN (EbayStatus=0 and QuantitySold>'0' and Quantity<>QuantitySold) THEN 1 ELSE 0 END WHEN 32 THEN CASE WHEN (EbayStatus=0 and QuantitySold>'0' and Quantity=QuantitySold) THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 1 AS lk_kind UNION ALL SELECT 101 UNION ALL SELECT 200 UNION ALL SELECT 2 UNION ALL SELECT 21 UNION ALL SELECT 300 UNION ALL SELECT 3 UNION ALL SELECT 31 UNION ALL SELECT 32) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 41, COUNT(*) FROM sor_tab_GetSellerTransactions WHERE status='0' and (CommentStatus is null) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 4, COUNT(*) FROM sor_tab_GetSellerTransactions WHERE status='1' and ((shippedtime is null or len(shippedtime)<5) and CommentStatus is null) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 42, COUNT(*) FROM sor_tab_GetSellerTransactions WHERE status='1' and (len(shippedtime)>=5 and CommentStatus is null) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 43, COUNT(*) FROM sor_tab_GetSellerTransactions WHERE (CommentStatus=1) GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_GetSellerTransactions_counts ON sor_tab_GetSellerTransactions AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 41 THEN CASE WHEN status='0' and (CommentStatus is null) THEN 1 ELSE 0 END WHEN 4 THEN CASE WHEN status='1' and ((shippedtime is null or len(shippedtime)<5) and CommentStatus is null) THEN 1 ELSE 0 END WHEN 42 THEN CASE WHEN status='1' and (len(shippedtime)>=5 and CommentStatus is null) THEN 1 ELSE 0 END WHEN 43 THEN CASE WHEN (CommentStatus=1) THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 41 AS lk_kind UNION ALL SELECT 4 UNION ALL SELECT 42 UNION ALL SELECT 43) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 41 THEN CASE WHEN status='0' and (CommentStatus is null) THEN 1 ELSE 0 END WHEN 4 THEN CASE WHEN status='1' and ((shippedtime is null or len(shippedtime)<5) and CommentStatus is null) THEN 1 ELSE 0 END WHEN 42 THEN CASE WHEN status='1' and (len(shippedtime)>=5 and CommentStatus is null) THEN 1 ELSE 0 END WHEN 43 THEN CASE WHEN (CommentStatus=1) THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 41 AS lk_kind UNION ALL SELECT 4 UNION ALL SELECT 42 UNION ALL SELECT 43) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 241, COUNT(*) FROM sor_tab_GetBestOffers WHERE (Status='Pending') GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 242, COUNT(*) FROM sor_tab_GetBestOffers WHERE (Status<>'Pending') GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_GetBestOffers_counts ON sor_tab_GetBestOffers AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 241 THEN CASE WHEN (Status='Pending') THEN 1 ELSE 0 END WHEN 242 THEN CASE WHEN (Status<>'Pending') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 241 AS lk_kind UNION ALL SELECT 242) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 241 THEN CASE WHEN (Status='Pending') THEN 1 ELSE 0 END WHEN 242 THEN CASE WHEN (Status<>'Pending') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 241 AS lk_kind UNION ALL SELECT 242) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 5, COUNT(*) FROM sor_tab_GetMemberMessages WHERE (MessageStatus='Unanswered') GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 51, COUNT(*) FROM sor_tab_GetMemberMessages WHERE (MessageStatus='Answered') GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_GetMemberMessages_counts ON sor_tab_GetMemberMessages AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 5 THEN CASE WHEN (MessageStatus='Unanswered') THEN 1 ELSE 0 END WHEN 51 THEN CASE WHEN (MessageStatus='Answered') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 5 AS lk_kind UNION ALL SELECT 51) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 5 THEN CASE WHEN (MessageStatus='Unanswered') THEN 1 ELSE 0 END WHEN 51 THEN CASE WHEN (MessageStatus='Answered') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 5 AS lk_kind UNION ALL SELECT 51) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 6, COUNT(*) FROM sor_tab_ReplyMessages WHERE (MessageStatus in ('NoSend','Sending','Uncertain')) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 61, COUNT(*) FROM sor_tab_ReplyMessages WHERE (MessageStatus='Sent') GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_ReplyMessages_counts ON sor_tab_ReplyMessages AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 6 THEN CASE WHEN (MessageStatus in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 61 THEN CASE WHEN (MessageStatus='Sent') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 6 AS lk_kind UNION ALL SELECT 61) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 6 THEN CASE WHEN (MessageStatus in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 61 THEN CASE WHEN (MessageStatus='Sent') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 6 AS lk_kind UNION ALL SELECT 61) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 33, COUNT(*) FROM sor_tab_NewMessages WHERE (MessageStatus in ('NoSend','Sending','Uncertain')) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 331, COUNT(*) FROM sor_tab_NewMessages WHERE (MessageStatus='Sent') GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_NewMessages_counts ON sor_tab_NewMessages AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 33 THEN CASE WHEN (MessageStatus in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 331 THEN CASE WHEN (MessageStatus='Sent') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 33 AS lk_kind UNION ALL SELECT 331) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 33 THEN CASE WHEN (MessageStatus in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 331 THEN CASE WHEN (MessageStatus='Sent') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 33 AS lk_kind UNION ALL SELECT 331) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 11, COUNT(*) FROM sor_tab_mailOutbox WHERE (status in ('NoSend','Sending','Uncertain')) GROUP BY COALESCE(account_name,'')
+GO
+INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_name,''), 111, COUNT(*) FROM sor_tab_mailOutbox WHERE (status='Sent') GROUP BY COALESCE(account_name,'')
+GO
+CREATE TRIGGER tr_mailOutbox_counts ON sor_tab_mailOutbox AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 11 THEN CASE WHEN (status in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 111 THEN CASE WHEN (status='Sent') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 11 AS lk_kind UNION ALL SELECT 111) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 11 THEN CASE WHEN (status in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 111 THEN CASE WHEN (status='Sent') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 11 AS lk_kind UNION ALL SELECT 111) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (6)
+INSERT INTO sor_schema_version (version) VALUES (7)
 GO

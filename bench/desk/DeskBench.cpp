@@ -79,13 +79,15 @@ const char *const FirstScreenSql =
     "TransactionID,salesrecordnum,PaidTime,TransactionSiteID,Country,CompleteSale "
     "from sor_tab_GetSellerTransactions order by LocalNo desc limit 200";
 
-// One navigation count, as the list's own count query runs it.
+// One navigation count, as the list's own count query runs it, over all accounts or for one.
 void BM_Count(benchmark::State &state) {
     const ListKind *kind = ListKinds::find(int(state.range(0)));
     const ListQuery query(*kind, g_ctx->dm().dialect());
+    ListFilter filter;
+    filter.account = state.range(1) ? g_accounts[3] : QString();
     for (auto _ : state) {
         QSqlQuery q(g_ctx->dm().database());
-        if (!query.count(q, ListFilter()) || !q.next()) {
+        if (!query.count(q, filter) || !q.next()) {
             qFatal("%s", qPrintable(q.lastError().text()));
         }
         benchmark::DoNotOptimize(q.value(0));
@@ -200,19 +202,11 @@ void BM_CheckAll(benchmark::State &state) {
 BENCHMARK(BM_FloorScanTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefreshCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Count)
-    ->Arg(1)
-    ->Arg(101)
-    ->Arg(200)
-    ->Arg(2)
-    ->Arg(21)
-    ->Arg(300)
-    ->Arg(3)
-    ->Arg(31)
-    ->Arg(32)
-    ->Arg(41)
-    ->Arg(4)
-    ->Arg(42)
-    ->Arg(43)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (const ListKind &kind : ListKinds::all()) {
+            b->Args({kind.kind, 0})->Args({kind.kind, 1});
+        }
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "db/SchemaTables.h"
 #include "db/SeedData.h"
+#include "lists/ListCounts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,6 +145,11 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
                  {"ix_items_list2", "sor_tab_items", "account_name, EbayStatus, LocalNo"}}) {
             statements << indexIfMissing(dialect, QLatin1String(name), QLatin1String(table), QLatin1String(columns));
         }
+        break;
+    case 7:
+        // Built from the list kinds as they stand; a change to a kind's condition needs a step
+        // that builds these again.
+        statements << ListCounts::schemaStatements(dialect);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "ListQuery.h"
 
 #include "db/SqlDialect.h"
+#include "lists/ListCounts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -136,6 +137,12 @@ bool ListQuery::selectIds(QSqlQuery &query, const ListFilter &filter, int sortCo
 }
 
 bool ListQuery::count(QSqlQuery &query, const ListFilter &filter) const {
+    // Filtered by no more than the account, the list's length is one the database keeps.
+    const bool inFolder = m_kind.folderFilter && filter.folderMenuId >= 0;
+    const bool searched = !filter.searchWord.isEmpty() && !searchColumns(m_kind.search).isEmpty();
+    if (!inFolder && !searched) {
+        return ListCounts::count(query, m_kind.kind, m_kind.accountFilter ? filter.account : QString());
+    }
     query.prepare(QStringLiteral("select count(*) from ") + m_kind.table + QStringLiteral(" a") + whereClause(filter));
     bind(query, filter);
     return query.exec();
@@ -143,41 +150,5 @@ bool ListQuery::count(QSqlQuery &query, const ListFilter &filter) const {
 
 QHash<int, int> ListQuery::countAll(const QSqlDatabase &db, const SqlDialect &dialect, const QString &account,
                                     QString *error) {
-    QHash<int, int> counts;
-    const QString length = dialect.lengthFunction();
-    // Kinds grouped by the table they count in, in list order.
-    QList<QPair<QString, QList<const ListKind *>>> tables;
-    for (const ListKind &kind : ListKinds::all()) {
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto &t) { return t.first == kind.table; });
-        if (it == tables.end()) {
-            tables.append({kind.table, {&kind}});
-        } else {
-            it->second << &kind;
-        }
-    }
-    for (const auto &[table, kinds] : tables) {
-        QStringList sums;
-        bool byAccount = false;
-        for (const ListKind *kind : kinds) {
-            sums << QStringLiteral("coalesce(sum(case when %1 then 1 else 0 end),0)").arg(kind->condition(length));
-            byAccount = byAccount || kind->accountFilter;
-        }
-        const bool filtered = byAccount && !account.isEmpty();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table +
-                  QStringLiteral(" a") + (filtered ? QStringLiteral(" where a.account_name=:account") : QString()));
-        if (filtered) {
-            q.bindValue(QStringLiteral(":account"), account);
-        }
-        if (!q.exec() || !q.next()) {
-            if (error) {
-                *error = q.lastError().text();
-            }
-            continue;
-        }
-        for (int i = 0; i < kinds.size(); ++i) {
-            counts.insert(kinds[i]->kind, q.value(i).toInt());
-        }
-    }
-    return counts;
+    return ListCounts::read(db, dialect, account, error);
 }

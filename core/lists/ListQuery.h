@@ -33,7 +33,7 @@ public:
     // The record numbers of every row of the list, in the order selectPage gives them.
     bool selectIds(QSqlQuery &query, const ListFilter &filter, int sortColumn = -1, bool descending = true) const;
 
-    // The record counts of every kind for an account (empty: all) from one query per table.
+    // The record counts of every kind for an account (empty: all), as the database keeps them.
     static QHash<int, int> countAll(const QSqlDatabase &db, const SqlDialect &dialect, const QString &account,
                                     QString *error = nullptr);
 

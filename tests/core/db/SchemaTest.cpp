@@ -62,7 +62,7 @@ TEST_P(SchemaTest, CreatesEveryTableWithItsColumnsAndFirstRows) {
     for (const QString &name : db().tables()) {
         tables += name.startsWith(QLatin1String("sor_tab_"), Qt::CaseInsensitive) ? 1 : 0;
     }
-    EXPECT_EQ(tables, 36);
+    EXPECT_EQ(tables, 37);
     for (const TableDef &table : schemaTablesV1()) {
         const QSqlRecord record = db().record(table.name.toLower());
         for (const ColumnDef &column : table.columns) {
