@@ -259,46 +259,41 @@ bool ListCounts::count(QSqlQuery &query, int kind, const QString &account) {
 }
 
 bool ListCounts::compact(QSqlDatabase db, const SqlDialect &dialect, QString *error) {
+    // One statement (one batch on SQL Server), never a BEGIN of its own: a caller's open transaction
+    // simply takes the fold in, and a refused fold leaves nothing half done.
     const QString table = QLatin1String(Table);
-    QStringList statements;
+    QString statement;
     switch (dialect.kind()) {
     case SqlDialect::Kind::Sqlite:
         // Rows are one per account and kind already; only the emptied ones go.
-        statements << QStringLiteral("BEGIN IMMEDIATE") << QStringLiteral("DELETE FROM %1 WHERE n=0").arg(table);
+        statement = QStringLiteral("DELETE FROM %1 WHERE n=0").arg(table);
         break;
     case SqlDialect::Kind::PostgreSql:
-        // The delete sees committed rows only, so a writer's rows in flight stay for the next fold.
-        // The lock lets writers append but keeps a second fold out.
-        statements << QStringLiteral("BEGIN")
-                   << QStringLiteral("LOCK TABLE %1 IN SHARE UPDATE EXCLUSIVE MODE").arg(table)
-                   << QStringLiteral("WITH gone AS (DELETE FROM %1 RETURNING account_name, kind, n) "
-                                     "INSERT INTO %1 (account_name, kind, n) SELECT account_name, kind, SUM(n) "
-                                     "FROM gone GROUP BY account_name, kind HAVING SUM(n)<>0")
-                          .arg(table);
+        // The delete sees committed rows only, so a writer's rows in flight stay for the next fold;
+        // a second fold at once skips the rows this one deleted, so no delta is summed twice.
+        statement = QStringLiteral("WITH gone AS (DELETE FROM %1 RETURNING account_name, kind, n) "
+                                   "INSERT INTO %1 (account_name, kind, n) SELECT account_name, kind, SUM(n) "
+                                   "FROM gone GROUP BY account_name, kind HAVING SUM(n)<>0")
+                        .arg(table);
         break;
     case SqlDialect::Kind::SqlServer:
-        // READPAST leaves rows of writers in flight to the next fold, as the delete does on PostgreSQL.
-        statements << QStringLiteral("BEGIN TRANSACTION")
-                   << QStringLiteral(
-                          "SET NOCOUNT ON; DECLARE @gone TABLE (account_name NVARCHAR(255), kind INT, n INT); "
-                          "DELETE FROM %1 WITH (READPAST) OUTPUT deleted.account_name, deleted.kind, "
-                          "deleted.n INTO @gone; INSERT INTO %1 (account_name, kind, n) SELECT "
-                          "account_name, kind, SUM(n) FROM @gone GROUP BY account_name, kind "
-                          "HAVING SUM(n)<>0")
-                          .arg(table);
+        // READPAST leaves rows of writers in flight to the next fold, as the delete does on PostgreSQL;
+        // a nested BEGIN/COMMIT only counts inside a caller's transaction.
+        statement = QStringLiteral("SET NOCOUNT ON; SET XACT_ABORT ON; BEGIN TRANSACTION; "
+                                   "DECLARE @gone TABLE (account_name NVARCHAR(255), kind INT, n INT); "
+                                   "DELETE FROM %1 WITH (READPAST) OUTPUT deleted.account_name, deleted.kind, "
+                                   "deleted.n INTO @gone; INSERT INTO %1 (account_name, kind, n) SELECT "
+                                   "account_name, kind, SUM(n) FROM @gone GROUP BY account_name, kind "
+                                   "HAVING SUM(n)<>0; COMMIT TRANSACTION")
+                        .arg(table);
         break;
     }
-    statements << QStringLiteral("COMMIT");
     QSqlQuery q(db);
-    for (const QString &statement : statements) {
-        if (!q.exec(statement)) {
-            if (error) {
-                *error = q.lastError().text();
-            }
-            q.finish();
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            return false;
+    if (!q.exec(statement)) {
+        if (error) {
+            *error = q.lastError().text();
         }
+        return false;
     }
     return true;
 }

@@ -32,7 +32,7 @@ public:
     // Prepares and runs the count of one kind: one row, one value.
     static bool count(QSqlQuery &query, int kind, const QString &account);
 
-    // Folds the rows into one per account and kind in one short transaction, keeping every sum;
-    // writers in flight are not waited for and lose nothing.
+    // Folds the rows into one per account and kind in one statement, keeping every sum; writers in
+    // flight are not waited for and lose nothing. Inside a caller's transaction it is part of it.
     static bool compact(QSqlDatabase db, const SqlDialect &dialect, QString *error = nullptr);
 };

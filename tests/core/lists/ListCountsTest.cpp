@@ -216,6 +216,18 @@ TEST_P(ListCountsTest, CompactionKeepsTheSums) {
                 q.next());
     EXPECT_EQ(q.value(0).toInt(), 0) << "one row per account and kind, none empty";
 
+    // A fold inside the caller's own transaction goes with it: the rollback undoes the write and
+    // the fold, and nothing of the caller's is committed early.
+    ASSERT_TRUE(db().transaction());
+    exec(db(), QStringLiteral("update sor_tab_GetSellerTransactions set CommentStatus=NULL where LocalNo=1001"));
+    ASSERT_TRUE(ListCounts::compact(db(), dialect(), &error)) << error.toStdString();
+    ASSERT_TRUE(db().rollback());
+    expectCountsRight(db(), dialect(), QStringLiteral("a fold in a rolled-back transaction"));
+    QSqlQuery still(db());
+    ASSERT_TRUE(still.exec(QStringLiteral("select CommentStatus from sor_tab_GetSellerTransactions where LocalNo=1001")) &&
+                still.next());
+    EXPECT_EQ(still.value(0).toInt(), 1) << "the caller's write was rolled back, not committed by the fold";
+
     if (GetParam() != Backend::PostgreSql) {
         return; // SQLite writers wait for one another; none is in flight during a compaction
     }
