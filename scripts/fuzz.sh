@@ -17,7 +17,7 @@ root=$PWD
 nice -n 19 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
     -DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DSORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DSORVANE_WITH_SIM=OFF \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
-nice -n 19 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
+nice -n 19 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}" sorvane-xlsread
 
 # Seeds: the saved answers of the tests, small inputs of our own, and the test workbooks.
 seeds="$build/seeds"
@@ -34,6 +34,11 @@ fi
 if [ -d "$seeds/sheet" ] || [ -d "$seeds/xlsx_parts" ]; then
     mkdir -p "$seeds/sheet"
     /usr/bin/python3 tests/fixtures/sheets/make_workbooks.py "$seeds/sheet" >/dev/null
+    # The sheet target reads .xls workbooks as the helper's answers: the library runs in the helper, not in it.
+    for book in "$seeds/sheet"/*.xls; do
+        "$build/bin/sorvane-xlsread" "$book" >"${book%.xls}.answer" || true
+        rm "$book"
+    done
 fi
 if [ -d "$seeds/xlsx_parts" ]; then
     # Each test workbook's first sheet, shared strings and styles, joined by NULs as the target reads them.

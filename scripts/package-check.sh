@@ -48,7 +48,7 @@ clean_env() {
 
 installed() {
     local program
-    for program in SorvaneDesk SorvaneAuto SorvaneImport sorvanectl SorvaneSim; do
+    for program in SorvaneDesk SorvaneAuto SorvaneImport sorvanectl SorvaneSim sorvane-xlsread; do
         dpkg -S "$bin/$program" 2>/dev/null | grep -q '^sorvane:' || {
             echo "$bin/$program does not come from the package" >&2
             return 1
@@ -90,6 +90,18 @@ marketplace() {
     fi
 }
 
+# The installed sorvanectl reads a legacy .xls workbook through the helper program installed beside it.
+xls_workbook() {
+    local home="$work/xls"
+    mkdir -p "$home"
+    /usr/bin/python3 tests/fixtures/sheets/make_workbooks.py "$work/books" >/dev/null || return 1
+    if ! clean_env "$home" sorvanectl import-customers "$work/books/customers.xls" >"$work/xls.out" 2>&1 ||
+        ! grep -q 'customers stored' "$work/xls.out"; then
+        cat "$work/xls.out" >&2
+        return 1
+    fi
+}
+
 # A menu entry that validates, shows its Chinese name and an icon, and whose Exec line starts a
 # program that opens the database in the data folder and is still running a few seconds later.
 menu_entry() {
@@ -125,6 +137,7 @@ check "the programs come from the package" installed
 check "the command-line help of sorvanectl, SorvaneSim and SorvaneAuto" help_texts
 check "sorvanectl init with no --home uses the user's data folder" default_folder
 check "SorvaneSim and sorvanectl: sellers stored, listings imported over https" marketplace
+check "sorvanectl imports an .xls workbook through sorvane-xlsread" xls_workbook
 for entry in sorvane-desk sorvane-auto sorvane-import; do
     check "the menu entry $entry starts its program" menu_entry "$entry"
 done

@@ -1,6 +1,7 @@
-// A seller's product workbook (20,000 rows, numbers and Chinese) into the catalogue: reading the
-// .xlsx alone and the whole import (read, check, replace by number, one transaction), each against
-// the floor of the same rows inserted with bound values in one transaction on the same database.
+// A seller's product workbook (20,000 rows, numbers and Chinese) into the catalogue: reading the .xlsx alone, the
+// same cells as an .xls alone (through the helper program), and the whole import (read, check, replace by number,
+// one transaction), each against the floor of the same rows inserted with bound values in one transaction on the same
+// database.
 #include "RatioReporter.h"
 
 #include "app/AppContext.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int Rows = 20000;
 
 QString g_workbook;
+QString g_xlsWorkbook;
 
 // The same cells the workbook holds, for the floor.
 QStringList rowValues(int row) {
@@ -31,20 +33,33 @@ QStringList rowValues(int row) {
             QStringLiteral("围巾")};
 }
 
-// openpyxl writes it the way spreadsheet programs do: numbers as numbers, text as shared strings.
+// openpyxl writes the .xlsx the way spreadsheet programs do: numbers as numbers, text as shared strings; xlwt
+// writes the same cells as a legacy .xls.
 void writeWorkbook(const QString &path) {
     const QString script = QStringLiteral(R"(
-import sys, openpyxl
-wb = openpyxl.Workbook(write_only=True)
-ws = wb.create_sheet()
-ws.append(["PRODUCTID", "PRODUCTNAME", "DESCRIPTION", "PRICE", "TOTALINQTY", "WEIGHT", "PRODTYPE"])
+import sys
+rows = [["PRODUCTID", "PRODUCTNAME", "DESCRIPTION", "PRICE", "TOTALINQTY", "WEIGHT", "PRODTYPE"]]
 for r in range(%1):
-    ws.append(["P-%06d" % r, "丝巾 Silk Scarf model %d" % r, "90 x 90 cm, hand rolled edges",
-               float("%d.90" % (5 + r % 50)), 10 + r % 90, 0.2, "围巾"])
-wb.save(sys.argv[1])
+    rows.append(["P-%06d" % r, "丝巾 Silk Scarf model %d" % r, "90 x 90 cm, hand rolled edges",
+                 float("%d.90" % (5 + r % 50)), 10 + r % 90, 0.2, "围巾"])
+if sys.argv[1].endswith(".xls"):
+    import xlwt
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Sheet1")
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            ws.write(r, c, value)
+    wb.save(sys.argv[1])
+else:
+    import openpyxl
+    wb = openpyxl.Workbook(write_only=True)
+    ws = wb.create_sheet()
+    for row in rows:
+        ws.append(row)
+    wb.save(sys.argv[1])
 )")
                                .arg(Rows);
-    // Debian's interpreter, the one python3-openpyxl belongs to, before any other on the path.
+    // Debian's interpreter, the one python3-openpyxl and python3-xlwt belong to, before any other on the path.
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                   : QStringLiteral("python3");
     QProcess python;
@@ -91,11 +106,13 @@ void BM_RawProductInsert(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
+// range(0): the .xlsx, read in process; range(1): the .xls, read by the helper program and parsed here.
 void BM_SheetRead(benchmark::State &state) {
+    const QString &workbook = state.range(0) ? g_xlsWorkbook : g_workbook;
     for (auto _ : state) {
         Sheet sheet;
         QString error;
-        if (!SheetReader::readFirstSheet(g_workbook, &sheet, &error)) {
+        if (!SheetReader::readFirstSheet(workbook, &sheet, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
@@ -124,9 +141,10 @@ void BM_ProductImport(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
-BENCHMARK(BM_RawProductInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SheetRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ProductImport)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Wall-clock time throughout: the .xls is read in another process, whose time this one's CPU time leaves out.
+BENCHMARK(BM_RawProductInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SheetRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ProductImport)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace
 
@@ -135,6 +153,8 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     g_workbook = QDir(dir.path()).filePath(QStringLiteral("products.xlsx"));
     writeWorkbook(g_workbook);
+    g_xlsWorkbook = QDir(dir.path()).filePath(QStringLiteral("products.xls"));
+    writeWorkbook(g_xlsWorkbook);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_SheetRead", "BM_RawProductInsert"}, {"BM_ProductImport", "BM_RawProductInsert"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

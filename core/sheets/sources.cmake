@@ -1,7 +1,6 @@
-# The one spreadsheet reader: the first worksheet of .xls (FreeXL) and .xlsx (the system's minizip) workbooks,
-# and the layout every import sheet shares.
+# The one spreadsheet reader: the first worksheet of .xls (through the sorvane-xlsread program) and .xlsx (the
+# system's minizip) workbooks, and the layout every import sheet shares.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 target_sources(sorvane_core PRIVATE
     sheets/Sheet.cpp sheets/Sheet.h
@@ -10,4 +9,6 @@ target_sources(sorvane_core PRIVATE
     sheets/XlsReader.cpp sheets/XlsReader.h
     sheets/XlsxReader.cpp sheets/XlsxReader.h
 )
-target_link_libraries(sorvane_core PRIVATE PkgConfig::MINIZIP PkgConfig::FREEXL)
+target_link_libraries(sorvane_core PRIVATE PkgConfig::MINIZIP)
+# Whatever reads a workbook starts the helper from its own folder, so it is built first.
+add_dependencies(sorvane_core sorvane-xlsread)

@@ -5,6 +5,8 @@
 
 #include "settings/IniFile.h"
 #include "sheets/CsvText.h"
+#include "sheets/Sheet.h"
+#include "sheets/SheetReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +84,24 @@ TEST(FuzzFindingsTest, IniFileReadsBackWhatItSaved) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.saved);
         }
+    }
+}
+
+// Workbooks that end the .xls reader library's process: the import is refused with a reason, and this process,
+// like the seller's window, goes on.
+TEST(FuzzFindingsTest, SheetReaderSurvivesWorkbooksThatCrashTheLibrary) {
+    const char *cases[] = {
+        "sheet/xls-crashes-reader.xls", // frees a pointer it never allocated while opening
+    };
+    for (const char *name : cases) {
+        SCOPED_TRACE(name);
+        Sheet sheet;
+        QString error;
+        EXPECT_FALSE(SheetReader::readFirstSheet(
+            QDir(QStringLiteral(SORVANE_SOURCE_DIR "/tests/fixtures/fuzz")).filePath(QLatin1String(name)), &sheet,
+            &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("意外退出"))) << error.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
     }
 }
 
