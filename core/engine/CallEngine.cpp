@@ -179,6 +179,7 @@ int CallEngine::ExecuteCall(const QString &key) {
             break;
         }
     }
+    m_prefetch.drop();
     return worst;
 }
 
@@ -290,7 +291,9 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     const CallFiles files(m_ctx.dm().home());
     files.save(call + m_policy.requestFileSuffix, request);
 
-    const HttpClient::Response response = m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
+    std::optional<HttpClient::Response> early = m_prefetch.take(call, m_ctx.CallSiteId, request);
+    const HttpClient::Response response =
+        early ? std::move(*early) : m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
     m_requestLeft = response.requestLeft;
     if (!response.ok) {
         noteFailure(call, response);
@@ -330,6 +333,11 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     if (m_policy.ackAndFirstMessage && childText(rootElement, "Ack") == QLatin1String("Warning")) {
         m_log.append(firstMessage);
     }
+    bool pageMissing = false;
+    const bool more = CallNames::isPagedDownload(call) && morePagesOf(call, rootElement, &pageMissing);
+    if (more) {
+        prefetchNextPage(call);
+    }
     const bool imported = m_handler.ImportResponse(call, doc, key);
     // A listing that exists on the marketplace is recorded even when its fees could not be stored,
     // so that it is never listed twice.
@@ -350,26 +358,44 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
 
     if (CallNames::isPagedDownload(call)) {
         SaveListParams(m_texts.Param1(), m_texts.Param2());
-        if (call == QLatin1String("GetSellerTransactions")) {
-            *morePages = childText(rootElement, "HasMoreTransactions") == QLatin1String("true");
-        } else if (call == QLatin1String("GetMemberMessages")) {
-            *morePages = childText(rootElement, "HasMoreItems") == QLatin1String("true");
-        } else {
-            bool pageOk = false;
-            bool totalOk = false;
-            const int page = childText(rootElement, "PageNumber").trimmed().toInt(&pageOk);
-            const int total = rootElement.firstChildElement(QStringLiteral("PaginationResult"))
-                                  .firstChildElement(QStringLiteral("TotalNumberOfPages"))
-                                  .text()
-                                  .trimmed()
-                                  .toInt(&totalOk);
-            if (!pageOk || !totalOk) {
-                m_log.append(QStringLiteral("%1：回答里没有页码，后面的页没有下载。").arg(call));
-            }
-            *morePages = pageOk && totalOk && page < total;
+        if (pageMissing) {
+            m_log.append(QStringLiteral("%1：回答里没有页码，后面的页没有下载。").arg(call));
         }
+        *morePages = more;
     }
     return Done;
+}
+
+bool CallEngine::morePagesOf(const QString &call, const QDomElement &root, bool *pageMissing) {
+    *pageMissing = false;
+    if (call == QLatin1String("GetSellerTransactions")) {
+        return childText(root, "HasMoreTransactions") == QLatin1String("true");
+    }
+    if (call == QLatin1String("GetMemberMessages")) {
+        return childText(root, "HasMoreItems") == QLatin1String("true");
+    }
+    bool pageOk = false;
+    bool totalOk = false;
+    const int page = childText(root, "PageNumber").trimmed().toInt(&pageOk);
+    const int total = root.firstChildElement(QStringLiteral("PaginationResult"))
+                          .firstChildElement(QStringLiteral("TotalNumberOfPages"))
+                          .text()
+                          .trimmed()
+                          .toInt(&totalOk);
+    *pageMissing = !pageOk || !totalOk;
+    return pageOk && totalOk && page < total;
+}
+
+void CallEngine::prefetchNextPage(const QString &call) {
+    const QString next = m_texts.NextPageRequest();
+    if (next.isEmpty()) {
+        return;
+    }
+    QString root;
+    const QByteArray request = withCredentials(next, m_ctx.CurrentAccount.token, &root);
+    if (!request.isEmpty()) {
+        m_prefetch.start(call, m_ctx.CallSiteId, request);
+    }
 }
 
 void CallEngine::noteFailure(const QString &call, const HttpClient::Response &response) {
@@ -418,6 +444,7 @@ void CallEngine::SaveListParams(const QString &param1, const QString &param2) {
 }
 
 void CallEngine::ResetListParams(const QString &callName, const QString &accountName) {
+    m_prefetch.drop();
     const QString call = m_ctx.CurrentCallName;
     const QString account = m_ctx.CurrentAccount.account_name;
     m_ctx.CurrentCallName = callName;
