@@ -18,6 +18,7 @@
 #include "import/ResponseImporter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -114,6 +115,9 @@ void BM_PageFloor(benchmark::State &state) {
     Home home(sim);
     const TradingTransport transport(TradingEnvironment::read(home.ctx->dm().home()),
                                      readNetworkOptions(home.ctx->dm().home()));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString from = now.addDays(-5).toString(Qt::ISODateWithMs);
+    const QString to = now.addDays(2).toString(Qt::ISODateWithMs);
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
@@ -122,16 +126,18 @@ void BM_PageFloor(benchmark::State &state) {
                 QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><GetSellerTransactionsRequest "
                                "xmlns=\"urn:ebay:apis:eBLBaseComponents\"><RequesterCredentials><eBayAuthToken>%1"
                                "</eBayAuthToken></RequesterCredentials><DetailLevel>ReturnAll</DetailLevel>"
-                               "<IncludeContainingOrder>true</IncludeContainingOrder><Pagination><EntriesPerPage>"
-                               "%2</EntriesPerPage><PageNumber>%3</PageNumber></Pagination>"
-                               "</GetSellerTransactionsRequest>")
+                               "<ModTimeFrom>%4</ModTimeFrom><ModTimeTo>%5</ModTimeTo>"
+                               "<IncludeContainingOrder>true</IncludeContainingOrder><IncludeFinalValueFee>true"
+                               "</IncludeFinalValueFee><Pagination><EntriesPerPage>%2</EntriesPerPage><PageNumber>"
+                               "%3</PageNumber></Pagination></GetSellerTransactionsRequest>")
                     .arg(Token)
                     .arg(OrdersPerPage)
                     .arg(page)
+                    .arg(from, to)
                     .toUtf8();
             const HttpClient::Response r =
                 transport.PostTradingRequest(QStringLiteral("GetSellerTransactions"), QStringLiteral("0"), request);
-            if (!r.ok || !r.body.contains("<Ack>Success</Ack>")) {
+            if (!r.ok || !r.body.contains("<Ack>Success</Ack>") || !r.body.contains("<TransactionArray>")) {
                 state.SkipWithError("a page failed");
             }
         }
