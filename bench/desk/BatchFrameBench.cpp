@@ -1,6 +1,6 @@
 // The desk's window while it lists 500 checked items (上传, AddItem and then GetItem for each) on
 // SorvaneSim with a latency on every answer: a 16 ms timer on the window's thread records the gaps
-// between its ticks. The floor is the same timer on the same window left idle for as long, in the same
+// between its ticks. The floor is the same timer on the same window left idle for 10 s, in the same
 // run. Aim: no gap of 50 ms or more while the batch runs. SORVANE_BENCH_LATENCY sets the latency in ms
 // (default 20), SORVANE_BENCH_ITEMS the number of items (default 500).
 #include "SimServer.h"
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -31,8 +32,9 @@ int envInt(const char *name, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
-// Gaps between the ticks of a 16 ms timer until done() says stop.
-std::vector<double> frameGaps(const std::function<bool()> &done) {
+// Gaps between the ticks of a 16 ms timer while the window's event loop runs, until arm's signal
+// quits it. A real event loop, not a polling one: polling would keep a core busy and slow the run.
+std::vector<double> frameGaps(const std::function<void(QEventLoop &)> &arm) {
     std::vector<double> gaps;
     QElapsedTimer clock;
     clock.start();
@@ -45,9 +47,9 @@ std::vector<double> frameGaps(const std::function<bool()> &done) {
         last = now;
     });
     timer.start(16);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    QEventLoop loop;
+    arm(loop);
+    loop.exec();
     return gaps;
 }
 
@@ -118,12 +120,15 @@ int main(int argc, char **argv) {
 
     QElapsedTimer clock;
     clock.start();
-    const qint64 floorMs = 3000;
-    report("idle (floor)", frameGaps([&] { return clock.elapsed() >= floorMs; }), double(floorMs) / 1000);
+    const int floorMs = 10000;
+    report("idle (floor)", frameGaps([&](QEventLoop &loop) { QTimer::singleShot(floorMs, &loop, &QEventLoop::quit); }),
+           double(floorMs) / 1000);
 
-    window.RunHint(QStringLiteral("AddItem"), QStringLiteral("上传"));
     clock.restart();
-    const std::vector<double> gaps = frameGaps([&] { return !window.runner()->isRunning(); });
+    const std::vector<double> gaps = frameGaps([&](QEventLoop &loop) {
+        QObject::connect(window.runner(), &BatchRunner::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        window.RunHint(QStringLiteral("AddItem"), QStringLiteral("上传"));
+    });
     const double seconds = double(clock.elapsed()) / 1000;
     std::printf("latency %d ms, %d items\n", latency, items);
     report("batch", gaps, seconds);
