@@ -180,6 +180,7 @@ int CallEngine::ExecuteCall(const QString &key) {
         }
     }
     m_prefetch.drop();
+    m_handler.FinishPages();
     return worst;
 }
 
@@ -299,6 +300,11 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
         noteFailure(call, response);
         return response.failure == HttpClient::Failure::Cancelled ? Cancelled : TransportFailed;
     }
+    // The next page goes out as soon as this answer is in, before it is read in full; what the whole
+    // answer says below decides whether it is used.
+    if (CallNames::isPagedDownload(call) && morePagesAhead(call, response.body)) {
+        prefetchNextPage(call);
+    }
     // The file keeps the answer as it came; writing it back from the document would walk its depth.
     files.save(call + QStringLiteral("Response.xml"), response.body);
     QDomDocument doc;
@@ -335,8 +341,8 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     }
     bool pageMissing = false;
     const bool more = CallNames::isPagedDownload(call) && morePagesOf(call, rootElement, &pageMissing);
-    if (more) {
-        prefetchNextPage(call);
+    if (!more) {
+        m_prefetch.drop();
     }
     const bool imported = m_handler.ImportResponse(call, doc, key);
     // A listing that exists on the marketplace is recorded even when its fees could not be stored,
@@ -384,6 +390,45 @@ bool CallEngine::morePagesOf(const QString &call, const QDomElement &root, bool 
                           .toInt(&totalOk);
     *pageMissing = !pageOk || !totalOk;
     return pageOk && totalOk && page < total;
+}
+
+bool CallEngine::morePagesAhead(const QString &call, const QByteArray &body) {
+    // Only the root's own children are looked at, and the orders in between are skipped unread.
+    QXmlStreamReader reader(body);
+    if (!reader.readNextStartElement()) {
+        return false;
+    }
+    QString ack;
+    QString hasMore;
+    int page = -1;
+    int total = -1;
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == QLatin1String("Ack")) {
+            ack = reader.readElementText().trimmed();
+        } else if (name == QLatin1String("HasMoreTransactions") || name == QLatin1String("HasMoreItems")) {
+            hasMore = reader.readElementText();
+        } else if (name == QLatin1String("PageNumber")) {
+            page = reader.readElementText().trimmed().toInt();
+        } else if (name == QLatin1String("PaginationResult")) {
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("TotalNumberOfPages")) {
+                    total = reader.readElementText().trimmed().toInt();
+                } else {
+                    reader.skipCurrentElement();
+                }
+            }
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (ack != QLatin1String("Success") && ack != QLatin1String("Warning")) {
+        return false;
+    }
+    if (call == QLatin1String("GetSellerTransactions") || call == QLatin1String("GetMemberMessages")) {
+        return hasMore.trimmed() == QLatin1String("true");
+    }
+    return page > 0 && page < total;
 }
 
 void CallEngine::prefetchNextPage(const QString &call) {

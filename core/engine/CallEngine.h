@@ -86,6 +86,9 @@ private:
     int sendRequest(const QString &requestText, const QString &key, bool *morePages);
     // Whether the answer of a paged download says more pages follow; pageMissing when it cannot tell.
     static bool morePagesOf(const QString &call, const QDomElement &root, bool *pageMissing);
+    // The same as morePagesOf from a quick look at the answer's bytes, before they are parsed: false
+    // when the answer is not a success or cannot tell.
+    static bool morePagesAhead(const QString &call, const QByteArray &body);
     // Puts the download's next page on the wire while this one is imported.
     void prefetchNextPage(const QString &call);
     // Why an exchange gave no answer, in lastError() and for an over-large answer in the run log.

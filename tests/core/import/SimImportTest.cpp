@@ -498,6 +498,7 @@ public:
         m_next.RecordListingTimes(u, s, k, t, e);
     }
     void RecordOrderAction(const QString &c, const QString &k) override { m_next.RecordOrderAction(c, k); }
+    void FinishPages() override { m_next.FinishPages(); }
 
 private:
     ResponseHandler &m_next;
@@ -507,8 +508,10 @@ private:
     int m_seen = 0;
 };
 
-// The next page is on the wire while a page is imported. Whatever goes wrong meanwhile, a page asked
-// for ahead is stored only after the one before it, and the next run stores the rest exactly once.
+// The next page is on the wire while a page is imported, and a page's lookups while the next page
+// comes. Whatever goes wrong meanwhile, a page asked for ahead is stored only after the one before it,
+// the lookups of the pages stored are finished before the run ends, and the next run stores the rest
+// exactly once: no order is looked up again once its details are stored.
 TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
     struct Case {
         const char *name;
@@ -516,7 +519,8 @@ TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
         PageHook::Action action;
         int firstResult;
         int storedFirst;  // orders after the first run
-        int failedLookup; // lookups asked again by the second run
+        int payersFirst;  // details stored by the first run; -1: as many as the cancel let through
+        int failedLookup; // lookups of the first run that failed
     };
     const Case cases[] = {
         {"next page answers 500",
@@ -524,27 +528,31 @@ TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
          PageHook::None,
          CallEngine::TransportFailed,
          50,
+         5,
          0},
         {"last page connection reset",
          {{"call", "GetSellerTransactions"}, {"nth", 3}, {"kind", "reset"}},
          PageHook::None,
          CallEngine::TransportFailed,
          100,
+         10,
          0},
         {"next page malformed",
          {{"call", "GetSellerTransactions"}, {"nth", 2}, {"kind", "malformed"}},
          PageHook::None,
          CallEngine::TransportFailed,
          50,
+         5,
          0},
         {"a lookup answers 500",
          {{"call", "GetTransactionDetails"}, {"nth", 2}, {"kind", "http500"}},
          PageHook::None,
          CallEngine::Done,
          120,
+         11,
          1},
-        {"first page not stored", {}, PageHook::FailImport, CallEngine::ImportFailed, 0, 0},
-        {"cancel with the next page in flight", {}, PageHook::CancelAfter, CallEngine::Done, 50, 0},
+        {"first page not stored", {}, PageHook::FailImport, CallEngine::ImportFailed, 0, 0, 0},
+        {"cancel with the next page and the lookups in flight", {}, PageHook::CancelAfter, CallEngine::Done, 50, -1, 0},
     };
     // Three pages (50, 50, 20); every tenth order was paid through PayPal.
     QJsonArray orders;
@@ -567,7 +575,7 @@ TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
         engine.ResetListParams(QStringLiteral("GetSellerTransactions"), QStringLiteral("shop1"));
         return result;
     };
-    int lookups = 0;
+    const QString payers = QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from sor_tab_GetSellerTransactions"));
@@ -577,8 +585,17 @@ TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
         }
         hook.set(c.action, 1);
         cancel = false;
+        const int askedBefore = payPalRequests();
         EXPECT_EQ(run(), c.firstResult) << str(m_log.lines.join(u'\n'));
         EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions")), c.storedFirst);
+        const int payersFirst = count(payers);
+        const int askedFirst = payPalRequests() - askedBefore;
+        if (c.payersFirst >= 0) {
+            EXPECT_EQ(payersFirst, c.payersFirst) << str(m_log.lines.join(u'\n'));
+            EXPECT_EQ(askedFirst, c.payersFirst + c.failedLookup);
+        } else {
+            EXPECT_LE(payersFirst, 5); // only the first page's orders
+        }
         if (c.action == PageHook::CancelAfter) {
             EXPECT_TRUE(m_log.lines.contains(QStringLiteral("GetSellerTransactions：已取消，后面的页没有下载。")))
                 << str(m_log.lines.join(u'\n'));
@@ -590,10 +607,9 @@ TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions")), 120);
         EXPECT_EQ(count(QStringLiteral("select count(distinct TransactionID) from sor_tab_GetSellerTransactions")),
                   120);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''")), 12);
-        // Each order is looked up once, and a failed lookup once more.
-        lookups += 12 + c.failedLookup;
-        EXPECT_EQ(payPalRequests(), lookups);
+        EXPECT_EQ(count(payers), 12);
+        // The second run asks exactly the orders whose details the first did not store.
+        EXPECT_EQ(payPalRequests() - askedBefore - askedFirst, 12 - payersFirst);
     }
 }
 
