@@ -2,7 +2,8 @@
 // SorvaneSim with a latency on every answer: a 16 ms timer on the window's thread records the gaps
 // between its ticks. The floor is the same timer on the same window left idle for 10 s, in the same
 // run. Aim: no gap of 50 ms or more while the batch runs. SORVANE_BENCH_LATENCY sets the latency in ms
-// (default 20), SORVANE_BENCH_ITEMS the number of items (default 500).
+// (default 20), SORVANE_BENCH_ITEMS the number of items (default 500), SORVANE_BENCH_TRACE the slow
+// events.
 #include "SimServer.h"
 #include "TestHome.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -65,13 +67,45 @@ void report(const char *what, std::vector<double> gaps, double seconds) {
                 gaps.size(), gaps[gaps.size() / 2], p99, gaps.back(), static_cast<long long>(over));
 }
 
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// With SORVANE_BENCH_TRACE set, each event on the window's thread that took 15 ms or more while the
+// batch runs is printed with its receiver, its wall time and the thread's CPU time: a stall that
+// took little CPU was the machine's, one that took much is the window's own work.
+class TracingApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!tracing) {
+            return QApplication::notify(receiver, event);
+        }
+        const QByteArray receiverText =
+            QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
+        const int type = event->type();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        if (wall.elapsed() >= 15) {
+            std::fprintf(stderr, "event %d to %s: %lld ms, cpu %.1f ms\n", type, receiverText.constData(),
+                         static_cast<long long>(wall.elapsed()), threadCpuMs() - cpu);
+        }
+        return handled;
+    }
+    bool tracing = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    TracingApp app(argc, argv);
     const int latency = envInt("SORVANE_BENCH_LATENCY", 20);
     const int items = envInt("SORVANE_BENCH_ITEMS", 500);
 
@@ -125,6 +159,7 @@ int main(int argc, char **argv) {
            double(floorMs) / 1000);
 
     clock.restart();
+    app.tracing = !qEnvironmentVariableIsEmpty("SORVANE_BENCH_TRACE");
     const std::vector<double> gaps = frameGaps([&](QEventLoop &loop) {
         QObject::connect(window.runner(), &BatchRunner::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         window.RunHint(QStringLiteral("AddItem"), QStringLiteral("上传"));
