@@ -52,6 +52,7 @@ public:
     void RecordListingTimes(const QString &, const QString &, const QString &, const QString &,
                             const QString &) override {}
     void RecordOrderAction(const QString &, const QString &) override {}
+    void FinishPages() override {}
     QList<QDomDocument> answers;
 
 private:

@@ -179,6 +179,8 @@ int CallEngine::ExecuteCall(const QString &key) {
             break;
         }
     }
+    m_prefetch.drop();
+    m_handler.FinishPages();
     return worst;
 }
 
@@ -290,11 +292,18 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     const CallFiles files(m_ctx.dm().home());
     files.save(call + m_policy.requestFileSuffix, request);
 
-    const HttpClient::Response response = m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
+    std::optional<HttpClient::Response> early = m_prefetch.take(call, m_ctx.CallSiteId, request);
+    const HttpClient::Response response =
+        early ? std::move(*early) : m_transport.PostTradingRequest(call, m_ctx.CallSiteId, request);
     m_requestLeft = response.requestLeft;
     if (!response.ok) {
         noteFailure(call, response);
         return response.failure == HttpClient::Failure::Cancelled ? Cancelled : TransportFailed;
+    }
+    // The next page goes out as soon as this answer is in, before it is read in full; what the whole
+    // answer says below decides whether it is used.
+    if (CallNames::isPagedDownload(call) && morePagesAhead(call, response.body)) {
+        prefetchNextPage(call);
     }
     // The file keeps the answer as it came; writing it back from the document would walk its depth.
     files.save(call + QStringLiteral("Response.xml"), response.body);
@@ -330,6 +339,11 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
     if (m_policy.ackAndFirstMessage && childText(rootElement, "Ack") == QLatin1String("Warning")) {
         m_log.append(firstMessage);
     }
+    bool pageMissing = false;
+    const bool more = CallNames::isPagedDownload(call) && morePagesOf(call, rootElement, &pageMissing);
+    if (!more) {
+        m_prefetch.drop();
+    }
     const bool imported = m_handler.ImportResponse(call, doc, key);
     // A listing that exists on the marketplace is recorded even when its fees could not be stored,
     // so that it is never listed twice.
@@ -350,26 +364,83 @@ int CallEngine::sendRequest(const QString &requestText, const QString &key, bool
 
     if (CallNames::isPagedDownload(call)) {
         SaveListParams(m_texts.Param1(), m_texts.Param2());
-        if (call == QLatin1String("GetSellerTransactions")) {
-            *morePages = childText(rootElement, "HasMoreTransactions") == QLatin1String("true");
-        } else if (call == QLatin1String("GetMemberMessages")) {
-            *morePages = childText(rootElement, "HasMoreItems") == QLatin1String("true");
-        } else {
-            bool pageOk = false;
-            bool totalOk = false;
-            const int page = childText(rootElement, "PageNumber").trimmed().toInt(&pageOk);
-            const int total = rootElement.firstChildElement(QStringLiteral("PaginationResult"))
-                                  .firstChildElement(QStringLiteral("TotalNumberOfPages"))
-                                  .text()
-                                  .trimmed()
-                                  .toInt(&totalOk);
-            if (!pageOk || !totalOk) {
-                m_log.append(QStringLiteral("%1：回答里没有页码，后面的页没有下载。").arg(call));
-            }
-            *morePages = pageOk && totalOk && page < total;
+        if (pageMissing) {
+            m_log.append(QStringLiteral("%1：回答里没有页码，后面的页没有下载。").arg(call));
         }
+        *morePages = more;
     }
     return Done;
+}
+
+bool CallEngine::morePagesOf(const QString &call, const QDomElement &root, bool *pageMissing) {
+    *pageMissing = false;
+    if (call == QLatin1String("GetSellerTransactions")) {
+        return childText(root, "HasMoreTransactions") == QLatin1String("true");
+    }
+    if (call == QLatin1String("GetMemberMessages")) {
+        return childText(root, "HasMoreItems") == QLatin1String("true");
+    }
+    bool pageOk = false;
+    bool totalOk = false;
+    const int page = childText(root, "PageNumber").trimmed().toInt(&pageOk);
+    const int total = root.firstChildElement(QStringLiteral("PaginationResult"))
+                          .firstChildElement(QStringLiteral("TotalNumberOfPages"))
+                          .text()
+                          .trimmed()
+                          .toInt(&totalOk);
+    *pageMissing = !pageOk || !totalOk;
+    return pageOk && totalOk && page < total;
+}
+
+bool CallEngine::morePagesAhead(const QString &call, const QByteArray &body) {
+    // Only the root's own children are looked at, and the orders in between are skipped unread.
+    QXmlStreamReader reader(body);
+    if (!reader.readNextStartElement()) {
+        return false;
+    }
+    QString ack;
+    QString hasMore;
+    int page = -1;
+    int total = -1;
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == QLatin1String("Ack")) {
+            ack = reader.readElementText().trimmed();
+        } else if (name == QLatin1String("HasMoreTransactions") || name == QLatin1String("HasMoreItems")) {
+            hasMore = reader.readElementText();
+        } else if (name == QLatin1String("PageNumber")) {
+            page = reader.readElementText().trimmed().toInt();
+        } else if (name == QLatin1String("PaginationResult")) {
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("TotalNumberOfPages")) {
+                    total = reader.readElementText().trimmed().toInt();
+                } else {
+                    reader.skipCurrentElement();
+                }
+            }
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (ack != QLatin1String("Success") && ack != QLatin1String("Warning")) {
+        return false;
+    }
+    if (call == QLatin1String("GetSellerTransactions") || call == QLatin1String("GetMemberMessages")) {
+        return hasMore.trimmed() == QLatin1String("true");
+    }
+    return page > 0 && page < total;
+}
+
+void CallEngine::prefetchNextPage(const QString &call) {
+    const QString next = m_texts.NextPageRequest();
+    if (next.isEmpty()) {
+        return;
+    }
+    QString root;
+    const QByteArray request = withCredentials(next, m_ctx.CurrentAccount.token, &root);
+    if (!request.isEmpty()) {
+        m_prefetch.start(call, m_ctx.CallSiteId, request);
+    }
 }
 
 void CallEngine::noteFailure(const QString &call, const HttpClient::Response &response) {
@@ -418,6 +489,7 @@ void CallEngine::SaveListParams(const QString &param1, const QString &param2) {
 }
 
 void CallEngine::ResetListParams(const QString &callName, const QString &accountName) {
+    m_prefetch.drop();
     const QString call = m_ctx.CurrentCallName;
     const QString account = m_ctx.CurrentAccount.account_name;
     m_ctx.CurrentCallName = callName;

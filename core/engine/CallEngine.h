@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/PagePrefetch.h"
 #include "engine/PictureUploader.h"
 #include "engine/RequestTexts.h"
 #include "engine/TradingTransport.h"
@@ -67,7 +68,7 @@ public:
     // The request of the current call for the key, with the token left out.
     QString BuildRequest(const QString &key);
 
-    // After a download: the next one starts at page 1.
+    // After a download: the next one starts at page 1, and a page asked for ahead is dropped.
     void ResetListParams(const QString &callName, const QString &accountName);
 
     RequestTexts &requestTexts() { return m_texts; }
@@ -83,6 +84,13 @@ private:
     // A listing is sent only when its item's claim is won; the claim ends with the call.
     int withListingClaim(const QString &key, const std::function<int()> &send);
     int sendRequest(const QString &requestText, const QString &key, bool *morePages);
+    // Whether the answer of a paged download says more pages follow; pageMissing when it cannot tell.
+    static bool morePagesOf(const QString &call, const QDomElement &root, bool *pageMissing);
+    // The same as morePagesOf from a quick look at the answer's bytes, before they are parsed: false
+    // when the answer is not a success or cannot tell.
+    static bool morePagesAhead(const QString &call, const QByteArray &body);
+    // Puts the download's next page on the wire while this one is imported.
+    void prefetchNextPage(const QString &call);
     // Why an exchange gave no answer, in lastError() and for an over-large answer in the run log.
     void noteFailure(const QString &call, const HttpClient::Response &response);
     // The answer as a document, within the size and nesting limits; false with lastError() set.
@@ -95,6 +103,7 @@ private:
     RunLog &m_log;
     ResponseHandler &m_handler;
     TradingTransport m_transport;
+    PagePrefetch m_prefetch{m_transport};
     PictureUploader m_pictures;
     RequestTexts m_texts;
     const std::atomic_bool *m_cancel = nullptr;

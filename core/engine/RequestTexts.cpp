@@ -142,15 +142,31 @@ QString RequestTexts::pagedDownload(const QString &call) {
         m_param2 = q.value(1).toString();
     }
     const QDate today = m_now().date();
-    if (call != QLatin1String("GetBestOffers")) {
+    // The pages of one download share its window: a later page keeps the first page's lower bound,
+    // though the first order download's longer reach ends once its first page is stored.
+    bool pageOk = false;
+    const bool laterPage = m_param2.trimmed().toLongLong(&pageOk) > 1 && pageOk &&
+                           QDateTime::fromString(m_param1, Qt::ISODateWithMs).isValid();
+    if (call != QLatin1String("GetBestOffers") && !laterPage) {
         m_param1 = FormatDateYMD(today.addDays(-lookBackDays(call)).startOfDay()) + QStringLiteral("T01:01:01.000Z");
     }
     if (m_param2.trimmed().isEmpty()) {
         m_param2 = QStringLiteral("1");
     }
-    const QString upper = FormatDateYMD(today.addDays(2).startOfDay()) + QStringLiteral("T23:59:01.000Z");
+    m_upper = FormatDateYMD(today.addDays(2).startOfDay()) + QStringLiteral("T23:59:01.000Z");
+    return pageRequest(call, m_param2);
+}
+
+QString RequestTexts::NextPageRequest() const {
+    bool ok = false;
+    const qint64 page = m_param2.trimmed().toLongLong(&ok);
+    return ok ? pageRequest(m_ctx.CurrentCallName, QString::number(page + 1)) : QString();
+}
+
+QString RequestTexts::pageRequest(const QString &call, const QString &pageNumber) const {
+    const QString &upper = m_upper;
     const QString from = EscapeXmlText(m_param1);
-    const QString page = EscapeXmlText(m_param2);
+    const QString page = EscapeXmlText(pageNumber);
 
     if (call == QLatin1String("GetSellerTransactions")) {
         return header(QStringLiteral("GetSellerTransactions")) +

@@ -45,9 +45,13 @@ public:
     // The date sent as lower bound and the page asked for by the last paged download.
     QString Param1() const { return m_param1; }
     QString Param2() const { return m_param2; }
+    // The request of the page after the last paged download's, with the same dates: what BuildRequest
+    // gives once that page is stored. Empty when the last page number is not a number.
+    QString NextPageRequest() const;
 
 private:
     QString pagedDownload(const QString &call);
+    QString pageRequest(const QString &call, const QString &pageNumber) const;
     QString perRecordAction(const QString &call, qint64 key);
     QString fixedRequest(const QString &call, const QString &key);
     int lookBackDays(const QString &call);
@@ -64,5 +68,6 @@ private:
     QHash<QString, int> m_lookBack;
     QString m_param1;
     QString m_param2;
+    QString m_upper; // the upper date bound of the last paged download
     QString m_lastError;
 };

@@ -15,5 +15,8 @@ public:
     virtual void RecordListingTimes(const QString &viewItemUrl, const QString &startTime, const QString &key,
                                     const QString &timeLeft, const QString &endTime) = 0;
     virtual void RecordOrderAction(const QString &callName, const QString &key) = 0;
+    // A download's last page is done (or the download stopped): what its pages still have running
+    // (the PayPal lookups) is waited for and stored.
+    virtual void FinishPages() = 0;
 };
 

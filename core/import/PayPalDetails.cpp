@@ -46,9 +46,26 @@ bool failed(PayPalDetails::Outcome o) {
 
 } // namespace
 
+// Lookups started and not stored yet. Only the exchanges run on the workers; the database and the
+// log stay with the thread that started them.
+struct PayPalDetails::Pending {
+    QStringList ids; // as given, trimmed
+    QList<Outcome> outcomes;
+    QList<qsizetype> ask; // the ids asked, each once
+    QList<Details> details;
+    Credentials credentials;
+    bool pausedBefore = false;
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> workers;
+};
+
 PayPalDetails::PayPalDetails(AppContext &ctx, RunLog &log, const PayPalSettings &settings,
                              const HttpClient::Options &options)
     : m_ctx(ctx), m_log(log), m_settings(settings), m_http(payPalOptions(options, settings)) {}
+
+PayPalDetails::~PayPalDetails() {
+    FinishLookups();
+}
 
 QByteArray PayPalDetails::requestBody(const QString &transactionId, const QString &user, const QString &password,
                                       const QString &signature) {
@@ -72,17 +89,19 @@ QByteArray PayPalDetails::requestBody(const QString &transactionId, const QStrin
     return body;
 }
 
-HttpClient::Response PayPalDetails::exchange(const QString &transactionId) const {
+PayPalDetails::Credentials PayPalDetails::credentials() const {
     const TAccount &a = m_ctx.CurrentAccount;
+    return {a.PayPalAPIUserName.trimmed(), a.PayPalAPIPassword.trimmed(), a.PayPalAPISignature.trimmed()};
+}
+
+HttpClient::Response PayPalDetails::exchange(const QString &transactionId, const Credentials &c) const {
     // A POST keeps the credentials out of the address, and so out of every server's access log.
     return m_http.post(m_settings.endpoint, {QStringLiteral("Content-Type: application/x-www-form-urlencoded")},
-                       requestBody(transactionId, a.PayPalAPIUserName.trimmed(), a.PayPalAPIPassword.trimmed(),
-                                   a.PayPalAPISignature.trimmed()),
-                       HttpClient::Effect::ReadOnly);
+                       requestBody(transactionId, c.user, c.password, c.signature), HttpClient::Effect::ReadOnly);
 }
 
 QByteArray PayPalDetails::CallPayPalNvp(const QString &transactionId) const {
-    const HttpClient::Response r = exchange(transactionId);
+    const HttpClient::Response r = exchange(transactionId, credentials());
     return r.ok ? r.body : QByteArray();
 }
 
@@ -90,13 +109,13 @@ bool PayPalDetails::paused() const {
     return steadyNow() < m_pausedUntil.load();
 }
 
-PayPalDetails::Details PayPalDetails::lookup(const QString &transactionId) const {
+PayPalDetails::Details PayPalDetails::lookup(const QString &transactionId, const Credentials &credentials) const {
     Details d;
     if (paused()) {
         d.asked = false;
         return d;
     }
-    const HttpClient::Response r = exchange(transactionId);
+    const HttpClient::Response r = exchange(transactionId, credentials);
     switch (r.failure) {
     case HttpClient::Failure::None:
         m_silent = 0;
@@ -215,66 +234,93 @@ PayPalDetails::Outcome PayPalDetails::FetchPayPalDetails(const QString &transact
 }
 
 QList<PayPalDetails::Outcome> PayPalDetails::FetchOrderPage(const QStringList &transactionIds, bool firstPage) {
+    StartOrderPage(transactionIds, firstPage);
+    return FinishLookups().mid(0, transactionIds.size());
+}
+
+void PayPalDetails::StartOrderPage(const QStringList &transactionIds, bool firstPage) {
     if (!firstPage || !hasCredentials()) {
-        return FetchPayPalDetails(transactionIds);
+        start(transactionIds);
+        return;
     }
     QStringList page;
     for (const QString &id : transactionIds) {
         page << id.trimmed();
     }
-    return FetchPayPalDetails(transactionIds + owedLookups(page)).mid(0, transactionIds.size());
+    // The lookups before are stored first, so that owed ones are not asked twice.
+    FinishLookups();
+    start(transactionIds + owedLookups(page));
 }
 
 QList<PayPalDetails::Outcome> PayPalDetails::FetchPayPalDetails(const QStringList &transactionIds) {
-    QList<Outcome> outcomes(transactionIds.size(), Outcome::NoCredentials);
+    start(transactionIds);
+    return FinishLookups();
+}
+
+void PayPalDetails::start(const QStringList &transactionIds) {
+    // Also what the page before found is stored before this page's "known already" is asked.
+    FinishLookups();
+    auto p = std::make_unique<Pending>();
+    p->outcomes = QList<Outcome>(transactionIds.size(), Outcome::NoCredentials);
     if (transactionIds.isEmpty() || !hasCredentials()) {
-        return outcomes;
+        m_pending = std::move(p);
+        return;
     }
-    QStringList ids;
+    QStringList &ids = p->ids;
     for (qsizetype i = 0; i < transactionIds.size(); ++i) {
         ids << transactionIds[i].trimmed();
         if (ids[i].size() <= 2) {
-            outcomes[i] = Outcome::ShortId;
+            p->outcomes[i] = Outcome::ShortId;
         }
     }
     const QStringList stored = storedBefore(ids);
-    QList<qsizetype> ask;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (outcomes[i] == Outcome::ShortId) {
+        if (p->outcomes[i] == Outcome::ShortId) {
             continue;
         }
         if (stored.contains(ids[i])) {
-            outcomes[i] = Outcome::KnownAlready;
+            p->outcomes[i] = Outcome::KnownAlready;
         } else if (ids.indexOf(ids[i]) == i) {
-            ask << i; // the same transaction twice on a page is asked once
+            p->ask << i; // the same transaction twice on a page is asked once
         }
     }
-
-    // Only the exchanges run on other threads; the database and the log stay with the calling one.
-    const bool pausedBefore = paused();
-    QList<Details> details(ask.size());
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype n = next++; n < ask.size(); n = next++) {
-            details[n] = lookup(ids[ask[n]]);
+    p->credentials = credentials();
+    p->pausedBefore = paused();
+    p->details.resize(p->ask.size());
+    Pending *pending = p.get();
+    const auto work = [this, pending] {
+        for (qsizetype n = pending->next++; n < pending->ask.size(); n = pending->next++) {
+            pending->details[n] = lookup(pending->ids[pending->ask[n]], pending->credentials);
         }
     };
-    std::vector<std::thread> workers;
-    for (int w = 1; w < std::min<qsizetype>(Parallel, ask.size()); ++w) {
-        workers.emplace_back(work);
+    for (qsizetype w = 0; w < std::min<qsizetype>(Parallel, p->ask.size()); ++w) {
+        p->workers.emplace_back(work);
     }
-    work();
-    for (std::thread &t : workers) {
+    m_pending = std::move(p);
+}
+
+QList<PayPalDetails::Outcome> PayPalDetails::FinishLookups() {
+    const std::unique_ptr<Pending> p = std::move(m_pending);
+    if (!p) {
+        return {};
+    }
+    for (std::thread &t : p->workers) {
         t.join();
     }
-    for (qsizetype n = 0; n < ask.size(); ++n) {
-        outcomes[ask[n]] = details[n].outcome;
+    if (p->ask.isEmpty()) {
+        return p->outcomes;
     }
-    store(ids, ask, details, &outcomes);
-    for (qsizetype n = 0; n < ask.size(); ++n) {
-        details[n].outcome = outcomes[ask[n]];
+    const QStringList &ids = p->ids;
+    QList<Outcome> &outcomes = p->outcomes;
+    QList<Details> &details = p->details;
+    for (qsizetype n = 0; n < p->ask.size(); ++n) {
+        outcomes[p->ask[n]] = details[n].outcome;
     }
-    report(ids, ask, details, !pausedBefore && paused());
+    store(ids, p->ask, details, &outcomes);
+    for (qsizetype n = 0; n < p->ask.size(); ++n) {
+        details[n].outcome = outcomes[p->ask[n]];
+    }
+    report(ids, p->ask, details, !p->pausedBefore && paused());
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (outcomes[i] != Outcome::ShortId && outcomes[i] != Outcome::KnownAlready) {
             outcomes[i] = outcomes[ids.indexOf(ids[i])];

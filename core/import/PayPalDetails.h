@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 class AppContext;
 class RunLog;
@@ -44,6 +45,10 @@ public:
 
     // The PayPal timeouts of the settings replace those of the options.
     PayPalDetails(AppContext &ctx, RunLog &log, const PayPalSettings &settings, const HttpClient::Options &options);
+    // Lookups still on their way are finished (stored, logged) first.
+    ~PayPalDetails();
+    PayPalDetails(const PayPalDetails &) = delete;
+    PayPalDetails &operator=(const PayPalDetails &) = delete;
 
     Outcome FetchPayPalDetails(const QString &transactionId);
     // The lookups of a page of orders: asked together, stored in one transaction. One outcome per id.
@@ -51,6 +56,12 @@ public:
     // As above for a page of an order download; the first page also asks again for the account's
     // recent orders whose lookup has not stored details yet (they may be past the download's dates).
     QList<Outcome> FetchOrderPage(const QStringList &transactionIds, bool firstPage);
+    // As FetchOrderPage, but returns while the lookups run, so that they overlap the download's next
+    // page. The lookups started before are finished first: never more than Parallel in flight.
+    void StartOrderPage(const QStringList &transactionIds, bool firstPage);
+    // Waits for the lookups started (Cancel ends them), stores what they found in one transaction and
+    // logs what failed. One outcome per id started; nothing when none were.
+    QList<Outcome> FinishLookups();
     // The answer's body; empty when the exchange failed. Safe to call from several threads.
     QByteArray CallPayPalNvp(const QString &transactionId) const;
 
@@ -71,9 +82,19 @@ private:
         QString problem;    // why the lookup failed, for the log
         bool asked = true;  // false while PayPal counts as down
     };
+    // The account's API credentials, copied when lookups start: the account may be loaded again meanwhile.
+    struct Credentials {
+        QString user;
+        QString password;
+        QString signature;
+    };
+    struct Pending;
+
     static Details read(const QByteArray &answer);
-    HttpClient::Response exchange(const QString &transactionId) const;
-    Details lookup(const QString &transactionId) const;
+    Credentials credentials() const;
+    HttpClient::Response exchange(const QString &transactionId, const Credentials &credentials) const;
+    Details lookup(const QString &transactionId, const Credentials &credentials) const;
+    void start(const QStringList &transactionIds);
     bool paused() const;
     QStringList storedBefore(const QStringList &transactionIds) const;
     QStringList owedLookups(const QStringList &besides) const;
@@ -89,4 +110,5 @@ private:
     HttpClient m_http;
     mutable std::atomic<int> m_silent{0};
     mutable std::atomic<qint64> m_pausedUntil{0}; // steady-clock milliseconds
+    std::unique_ptr<Pending> m_pending;            // the lookups started and not finished yet
 };

@@ -102,6 +102,7 @@ int ImportResponseFile(const ProgramHome &home, const QString &callName, const Q
         out << callName << ": not imported\n";
         return 1;
     }
+    importer.FinishPages();
     out << callName << ": " << importer.lastSummary().describe() << '\n';
     return 0;
 }

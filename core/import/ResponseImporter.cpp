@@ -85,7 +85,7 @@ bool ResponseImporter::importOrders(const QDomElement &root) {
     }
     // After the page is stored: an order whose lookup fails is asked again at the next download.
     const QString page = root.firstChildElement(QStringLiteral("PageNumber")).text().trimmed();
-    m_payPal.FetchOrderPage(payPalIds, page.isEmpty() || page == QLatin1String("1"));
+    m_payPal.StartOrderPage(payPalIds, page.isEmpty() || page == QLatin1String("1"));
     return true;
 }
 

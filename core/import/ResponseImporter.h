@@ -16,7 +16,8 @@ class RunLog;
 // Stores what the marketplace answers and keeps the local records in step with the calls made: the
 // engine's ResponseHandler for every program. Each page of a download, and each replaced set of
 // reference data, is stored in one transaction. Orders are followed by the PayPal lookup, outside
-// that transaction so that a slow PayPal never holds the database.
+// that transaction so that a slow PayPal never holds the database; a page's lookups run while the
+// next page is fetched and are stored at the next page or by FinishPages.
 class ResponseImporter : public ResponseHandler {
 public:
     // The PayPal endpoint is [PayPal] Endpoint of the program folder's SorConfig.ini.
@@ -27,6 +28,7 @@ public:
     void RecordListingTimes(const QString &viewItemUrl, const QString &startTime, const QString &key,
                             const QString &timeLeft, const QString &endTime) override;
     void RecordOrderAction(const QString &callName, const QString &key) override;
+    void FinishPages() override { m_payPal.FinishLookups(); }
 
     // Whether answers of the call have an import (or need none).
     static bool knowsCall(const QString &callName);

@@ -3,6 +3,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <functional>
+
 RecordListModel::RecordListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void RecordListModel::clear() {
@@ -146,28 +149,47 @@ void RecordListModel::invertChecks() {
     }
 }
 
-void RecordListModel::removeRecord(qint64 localNo) {
-    m_exceptions.remove(localNo);
-    const int row = rowOf(localNo);
-    if (row < 0) {
-        // Not loaded yet: the list is one shorter, the rows read so far stay where they are.
-        if (m_total >= 0) {
-            m_total = std::max(int(m_ids.size()), m_total - 1);
+void RecordListModel::removeRecords(const QList<qint64> &localNos) {
+    QList<int> rows;
+    int unloaded = 0;
+    for (qint64 localNo : localNos) {
+        m_exceptions.remove(localNo);
+        const int row = rowOf(localNo);
+        if (row >= 0 && !rows.contains(row)) {
+            rows << row;
+        } else if (row < 0) {
+            ++unloaded;
         }
+    }
+    // Not loaded yet: the list is shorter, the rows read so far stay where they are.
+    if (unloaded > 0 && m_total >= 0) {
+        m_total = std::max(int(m_ids.size()), m_total - unloaded);
+    }
+    // From the bottom up, a run of neighbouring rows at a time, so the rows above keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (qsizetype i = 0; i < rows.size();) {
+        const int last = rows[i];
+        int first = last;
+        while (++i < rows.size() && rows[i] == first - 1) {
+            first = rows[i];
+        }
+        beginRemoveRows({}, first, last);
+        for (int row = first; row <= last; ++row) {
+            m_shown.remove(m_ids[row]);
+        }
+        m_ids.remove(first, last - first + 1);
+        m_rows.remove(first, last - first + 1);
+        const int count = last - first + 1;
+        // The records no longer match the list's query, so the next page starts that much earlier.
+        m_offset = std::max(0, m_offset - count);
+        if (m_total >= 0) {
+            m_total = std::max(0, m_total - count);
+        }
+        endRemoveRows();
+    }
+    if (!localNos.isEmpty()) {
         emit totalCountChanged(totalCount());
-        return;
     }
-    beginRemoveRows({}, row, row);
-    m_ids.removeAt(row);
-    m_shown.remove(localNo);
-    m_rows.removeAt(row);
-    // The record no longer matches the list's query, so the next page starts one row earlier.
-    m_offset = std::max(0, m_offset - 1);
-    if (m_total >= 0) {
-        m_total = std::max(0, m_total - 1);
-    }
-    endRemoveRows();
-    emit totalCountChanged(totalCount());
 }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const {

@@ -40,7 +40,9 @@ public:
     void setAllChecked(bool checked);
     void invertChecks();
     // A record of this list that left it (listed, deleted, moved), loaded or not.
-    void removeRecord(qint64 localNo);
+    void removeRecord(qint64 localNo) { removeRecords({localNo}); }
+    // Records that left it together: neighbouring rows go in one step and the length is told once.
+    void removeRecords(const QList<qint64> &localNos);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

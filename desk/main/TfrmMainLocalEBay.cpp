@@ -49,8 +49,11 @@
 #include <QToolButton>
 #include <QProgressDialog>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -89,20 +92,31 @@ TfrmMainLocalEBay::TfrmMainLocalEBay(AppContext &ctx, Prompter &prompter, QWidge
     m_search = new TfrmItemSearch(this);
     connect(m_search, &TfrmItemSearch::searchRequested, this, &TfrmMainLocalEBay::search);
 
-    connect(m_runner, &BatchRunner::logLine, this, &TfrmMainLocalEBay::RunLog);
-    connect(m_runner, &BatchRunner::recordDone, m_model, &RecordListModel::removeRecord);
-    connect(m_runner, &BatchRunner::progress, this, [this](int done, int total, const QString &current) {
-        if (!m_progress) {
-            return;
+    // A run's lines, rows and progress reach the window together at most every RunShowMs: per listing
+    // each would repaint the window, which then stutters while the run goes.
+    m_runShow = new QTimer(this);
+    m_runShow->setSingleShot(true);
+    m_runShow->setInterval(RunShowMs);
+    connect(m_runShow, &QTimer::timeout, this, &TfrmMainLocalEBay::showRunState);
+    const auto later = [this] {
+        if (!m_runShow->isActive()) {
+            m_runShow->start();
         }
-        m_progress->setMaximum(total);
-        m_progress->setLabelText(current.isEmpty()
-                                     ? QStringLiteral("完成 %1 / %2").arg(done).arg(total)
-                                     : QStringLiteral("第 %1 / %2 条，记录 %3").arg(done + 1).arg(total).arg(current));
-        // Last: a modal progress dialog handles events here, the end of the run among them.
-        m_progress->setValue(done);
+    };
+    connect(m_runner, &BatchRunner::logLine, this, [this, later](const QString &line) {
+        m_runLines << line;
+        later();
+    });
+    connect(m_runner, &BatchRunner::recordDone, this, [this, later](qint64 localNo) {
+        m_runDone << localNo;
+        later();
+    });
+    connect(m_runner, &BatchRunner::progress, this, [this, later](int done, int total, const QString &current) {
+        m_runProgress = RunProgress{true, done, total, current};
+        later();
     });
     connect(m_runner, &BatchRunner::finished, this, [this](const QString &call) {
+        showRunState();
         setBusy(false);
         if (ListKinds::reloadsAfterRun(call)) {
             LoadList();
@@ -254,8 +268,11 @@ void TfrmMainLocalEBay::buildCentre() {
     RzListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     RzListView1->header()->setSectionsClickable(true);
     RzListView1->header()->setStretchLastSection(false);
-    // The selected row's text in red, as the seller is used to.
-    RzListView1->setStyleSheet(QStringLiteral("QTreeView::item:selected { color: red; }"));
+    // The selected row's text in red, as the seller is used to. A palette, not a style sheet: a style
+    // sheet on an item view makes every cell's paint match rules, and the list repaints per listing.
+    m_listPalette = RzListView1->palette();
+    m_listPalette.setColor(QPalette::HighlightedText, Qt::red);
+    RzListView1->setPalette(m_listPalette);
     connect(RzListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sortDescending = !m_sortDescending;
         QString error;
@@ -349,7 +366,34 @@ void TfrmMainLocalEBay::buildStatusBar() {
 }
 
 void TfrmMainLocalEBay::RunLog(const QString &line) {
+    showRunState(); // a run's lines come first
     MemoLog->appendPlainText(line);
+}
+
+void TfrmMainLocalEBay::showRunState() {
+    m_runShow->stop();
+    // Taken first: the progress dialog below handles events, a new batch of the run's signals among them.
+    const QStringList lines = std::exchange(m_runLines, {});
+    const QList<qint64> done = std::exchange(m_runDone, {});
+    const RunProgress progress = std::exchange(m_runProgress, {});
+    if (!lines.isEmpty()) {
+        MemoLog->appendPlainText(lines.join(u'\n'));
+    }
+    if (!done.isEmpty()) {
+        m_model->removeRecords(done);
+    }
+    if (!progress.set || !m_progress) {
+        return;
+    }
+    m_progress->setMaximum(progress.total);
+    m_progress->setLabelText(progress.current.isEmpty()
+                                 ? QStringLiteral("完成 %1 / %2").arg(progress.done).arg(progress.total)
+                                 : QStringLiteral("第 %1 / %2 条，记录 %3")
+                                       .arg(progress.done + 1)
+                                       .arg(progress.total)
+                                       .arg(progress.current));
+    // Last: a modal progress dialog handles events here, the end of the run among them.
+    m_progress->setValue(progress.done);
 }
 
 void TfrmMainLocalEBay::refillAccountList() {
@@ -664,9 +708,11 @@ void TfrmMainLocalEBay::RunCommand(const QString &call, const QString &caption, 
 }
 
 void TfrmMainLocalEBay::setBusy(bool busy) {
-    RzListView1->setStyleSheet(busy ? QStringLiteral("QTreeView { background: #FFFFE1; } "
-                                                     "QTreeView::item:selected { color: red; }")
-                                    : QStringLiteral("QTreeView::item:selected { color: red; }"));
+    QPalette palette = m_listPalette;
+    if (busy) {
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    }
+    RzListView1->setPalette(palette);
     if (busy) {
         m_tabs->setCurrentWidget(MemoLog);
         m_progress = new QProgressDialog(QStringLiteral("请等候....."), QStringLiteral("取消"), 0, 0, this);

@@ -6,6 +6,8 @@
 #include "main/ProgramLauncher.h"
 
 #include <QMainWindow>
+#include <QPalette>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +23,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
 class QSplitter;
+class QTimer;
 class QTabWidget;
 class QTreeView;
 class RecordCommands;
@@ -63,6 +66,8 @@ private:
     // The account and node of the last run, each falling back to the default.
     void restoreAccountAndNode();
     void saveLayout() const;
+    // Shows what the run reported since the last time: its log lines, the rows that left, its progress.
+    void showRunState();
 
     void BuildColumns();
     void RouteAction(const QString &hint, const QString &caption);
@@ -104,10 +109,23 @@ private:
     NavigationBar *m_nav = nullptr;
     CommandBar *m_commands = nullptr;
     RecordListModel *m_model = nullptr;
+    QPalette m_listPalette; // the list's own colours, the busy background added while a run goes
     BatchRunner *m_runner = nullptr;
     std::unique_ptr<RecordCommands> m_records;
     AfterSaleRouter *m_afterSale = nullptr;
     QProgressDialog *m_progress = nullptr;
+    // What a run reported since the window last showed it.
+    struct RunProgress {
+        bool set = false;
+        int done = 0;
+        int total = 0;
+        QString current;
+    };
+    static constexpr int RunShowMs = 100;
+    QTimer *m_runShow = nullptr;
+    QStringList m_runLines;
+    QList<qint64> m_runDone;
+    RunProgress m_runProgress;
     TfrmItemSearch *m_search = nullptr;
     QComboBox *AccountList = nullptr;
     QTreeView *RzListView1 = nullptr;

@@ -31,6 +31,7 @@ public:
     void RecordListingTimes(const QString &, const QString &, const QString &, const QString &,
                             const QString &) override {}
     void RecordOrderAction(const QString &, const QString &) override {}
+    void FinishPages() override {}
 };
 
 QJsonObject scenario(int orders) {

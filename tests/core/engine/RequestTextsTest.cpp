@@ -246,6 +246,21 @@ TEST_F(RequestTextsTest, FirstOrderDownloadLooksBackAsFarAsAllowed) {
         EXPECT_TRUE(texts.BuildRequest(QStringLiteral("-1")).contains(QString::fromUtf8(c.from)))
             << c.call << " " << c.account;
     }
+
+    // Its second page keeps that window, though the first page's orders are stored by then.
+    exec("insert into sor_tab_GetSellerTransactions(ItemID,TransactionID,account_name) values('1','1','newshop')");
+    exec("insert into sor_tab_Params(command_name,account_name,Param1,Param2) "
+         "values('GetSellerTransactions','newshop','2024-02-12T01:01:01.000Z','2')");
+    RequestTexts texts(*m_ctx, m_prompter);
+    texts.setAccountChoice(QStringLiteral("newshop"));
+    texts.setClock([] { return QDateTime(QDate(2024, 3, 10), QTime(23, 30)); });
+    m_ctx->CurrentCallName = QStringLiteral("GetSellerTransactions");
+    const QString second = texts.BuildRequest(QStringLiteral("-1"));
+    EXPECT_TRUE(second.contains(QStringLiteral("<ModTimeFrom>2024-02-12T01:01:01.000Z</ModTimeFrom>")))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("<PageNumber>2</PageNumber>"))) << second.toStdString();
+    EXPECT_EQ(texts.NextPageRequest(),
+              QString(second).replace(QStringLiteral("<PageNumber>2<"), QStringLiteral("<PageNumber>3<")));
 }
 
 TEST_F(RequestTextsTest, DownloadsNeedOneAccount) {

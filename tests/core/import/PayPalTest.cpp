@@ -218,6 +218,7 @@ TEST_P(PayPalTest, OrderDownloadLooksUpEachPayPalTransaction) {
                                             answer(QStringLiteral("GetSellerTransactions"), page),
                                             QStringLiteral("-1")));
     }
+    importer.FinishPages(); // the last page's lookups are stored when its download ends
     QStringList asked;
     for (const FakeHttpServer::Request &r : m_server->requests()) {
         asked << QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("TRANSACTIONID"));

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <atomic>
+
 namespace {
 
 const QString Token = QStringLiteral("TOKEN-SHOP1");
@@ -467,6 +469,148 @@ TEST_P(SimImportTest, AnOrderPastTheDownloadsDatesIsStillAskedAgain) {
                            "where TransactionID='9002'"),
                      ""}}));
     EXPECT_EQ(payPalRequests(), 2);
+}
+
+// Hands each page on to the importer; after the page given it cancels the run or fails the page.
+class PageHook : public ResponseHandler {
+public:
+    enum Action { None, CancelAfter, FailImport };
+    PageHook(ResponseHandler &next, std::atomic_bool &cancel) : m_next(next), m_cancel(cancel) {}
+    void set(Action action, int page) {
+        m_action = action;
+        m_page = page;
+        m_seen = 0;
+    }
+    bool ImportResponse(const QString &call, const QDomDocument &response, const QString &key) override {
+        const bool hit = ++m_seen == m_page;
+        if (hit && m_action == FailImport) {
+            return false;
+        }
+        const bool imported = m_next.ImportResponse(call, response, key);
+        if (hit && m_action == CancelAfter) {
+            m_cancel = true;
+        }
+        return imported;
+    }
+    void RecordListing(const QString &c, const QString &i, const QString &k) override { m_next.RecordListing(c, i, k); }
+    void RecordListingTimes(const QString &u, const QString &s, const QString &k, const QString &t,
+                            const QString &e) override {
+        m_next.RecordListingTimes(u, s, k, t, e);
+    }
+    void RecordOrderAction(const QString &c, const QString &k) override { m_next.RecordOrderAction(c, k); }
+    void FinishPages() override { m_next.FinishPages(); }
+
+private:
+    ResponseHandler &m_next;
+    std::atomic_bool &m_cancel;
+    Action m_action = None;
+    int m_page = 0;
+    int m_seen = 0;
+};
+
+// The next page is on the wire while a page is imported, and a page's lookups while the next page
+// comes. Whatever goes wrong meanwhile, a page asked for ahead is stored only after the one before it,
+// the lookups of the pages stored are finished before the run ends, and the next run stores the rest
+// exactly once: no order is looked up again once its details are stored.
+TEST_P(SimImportTest, APageAskedAheadIsStoredOnceWhateverFails) {
+    struct Case {
+        const char *name;
+        QJsonObject fault; // none when empty
+        PageHook::Action action;
+        int firstResult;
+        int storedFirst;  // orders after the first run
+        int payersFirst;  // details stored by the first run; -1: as many as the cancel let through
+        int failedLookup; // lookups of the first run that failed
+    };
+    const Case cases[] = {
+        {"next page answers 500",
+         {{"call", "GetSellerTransactions"}, {"nth", 2}, {"kind", "http500"}},
+         PageHook::None,
+         CallEngine::TransportFailed,
+         50,
+         5,
+         0},
+        {"last page connection reset",
+         {{"call", "GetSellerTransactions"}, {"nth", 3}, {"kind", "reset"}},
+         PageHook::None,
+         CallEngine::TransportFailed,
+         100,
+         10,
+         0},
+        {"next page malformed",
+         {{"call", "GetSellerTransactions"}, {"nth", 2}, {"kind", "malformed"}},
+         PageHook::None,
+         CallEngine::TransportFailed,
+         50,
+         5,
+         0},
+        {"a lookup answers 500",
+         {{"call", "GetTransactionDetails"}, {"nth", 2}, {"kind", "http500"}},
+         PageHook::None,
+         CallEngine::Done,
+         120,
+         11,
+         1},
+        {"first page not stored", {}, PageHook::FailImport, CallEngine::ImportFailed, 0, 0, 0},
+        {"cancel with the next page and the lookups in flight", {}, PageHook::CancelAfter, CallEngine::Done, 50, -1, 0},
+    };
+    // Three pages (50, 50, 20); every tenth order was paid through PayPal.
+    QJsonArray orders;
+    for (int n = 0; n < 120; ++n) {
+        orders << order(QString::number(6000 + n), n % 10 == 0
+                                                       ? QJsonObject{{"paid", true}}
+                                                       : QJsonObject{{"paid", true}, {"paymentMethod", "CreditCard"}});
+    }
+    START_SIM(scenario(orders));
+    // Slow enough that the page asked ahead is still on its way when its page is imported.
+    ASSERT_TRUE(m_sim.post(QStringLiteral("/_sim/settings"), {{QStringLiteral("latencyMs"), 150}}));
+    std::atomic_bool cancel{false};
+    PageHook hook(*m_engineImporter, cancel);
+    CallEngine engine(*m_ctx, m_log, m_prompter, hook, TradingEnvironment::read(m_home->home()));
+    engine.setAccountChoice(QStringLiteral("shop1"));
+    engine.setCancelFlag(&cancel);
+    const auto run = [&] {
+        m_ctx->CurrentCallName = QStringLiteral("GetSellerTransactions");
+        const int result = engine.ExecuteCall(QStringLiteral("-1"));
+        engine.ResetListParams(QStringLiteral("GetSellerTransactions"), QStringLiteral("shop1"));
+        return result;
+    };
+    const QString payers = QStringLiteral("select count(*) from sor_tab_GetSellerTransactions where ppPAYERID<>''");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from sor_tab_GetSellerTransactions"));
+        m_log.lines.clear();
+        if (!c.fault.isEmpty()) {
+            ASSERT_TRUE(m_sim.post(QStringLiteral("/_sim/faults"), c.fault));
+        }
+        hook.set(c.action, 1);
+        cancel = false;
+        const int askedBefore = payPalRequests();
+        EXPECT_EQ(run(), c.firstResult) << str(m_log.lines.join(u'\n'));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions")), c.storedFirst);
+        const int payersFirst = count(payers);
+        const int askedFirst = payPalRequests() - askedBefore;
+        if (c.payersFirst >= 0) {
+            EXPECT_EQ(payersFirst, c.payersFirst) << str(m_log.lines.join(u'\n'));
+            EXPECT_EQ(askedFirst, c.payersFirst + c.failedLookup);
+        } else {
+            EXPECT_LE(payersFirst, 5); // only the first page's orders
+        }
+        if (c.action == PageHook::CancelAfter) {
+            EXPECT_TRUE(m_log.lines.contains(QStringLiteral("GetSellerTransactions：已取消，后面的页没有下载。")))
+                << str(m_log.lines.join(u'\n'));
+        }
+
+        hook.set(PageHook::None, 0);
+        cancel = false;
+        EXPECT_EQ(run(), CallEngine::Done) << str(m_log.lines.join(u'\n'));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sor_tab_GetSellerTransactions")), 120);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct TransactionID) from sor_tab_GetSellerTransactions")),
+                  120);
+        EXPECT_EQ(count(payers), 12);
+        // The second run asks exactly the orders whose details the first did not store.
+        EXPECT_EQ(payPalRequests() - askedBefore - askedFirst, 12 - payersFirst);
+    }
 }
 
 INSTANTIATE_FOR_BACKENDS(SimImportTest);

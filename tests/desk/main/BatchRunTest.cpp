@@ -151,14 +151,13 @@ TEST_F(BatchRunTest, NetworkErrorAndCancelLeaveTheRestForLater) {
                                                             {QStringLiteral("times"), 1},
                                                             {QStringLiteral("kind"), QStringLiteral("reset")}}));
     ASSERT_TRUE(m_sim.post(QStringLiteral("/_sim/settings"), {{QStringLiteral("latencyMs"), 400}}));
-    // Cancel as soon as the second record starts.
-    QObject::connect(m_window->runner(), &BatchRunner::progress, m_window.get(),
-                     [this](int done, int, const QString &) {
-                         if (done == 1) {
-                             m_window->runner()->cancel();
-                         }
-                     });
-    run(QStringLiteral("AddItem"), QStringLiteral("上传"));
+    // Cancel once the second record is listed, while its GetItem is on the way: a cancel that came
+    // before its AddItem went out would rightly send nothing.
+    m_window->RunHint(QStringLiteral("AddItem"), QStringLiteral("上传"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim.journal(QStringLiteral("AddItem")).size() >= 2; }, 30000));
+    m_window->runner()->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->runner()->isRunning(); }, 30000));
+    QTest::qWait(50); // the last queued lines
     const QStringList log = logFrom(10);
     EXPECT_TRUE(log.contains(QStringLiteral("1:上传  网络错误.....         请等候.....")))
         << log.join(u'\n').toStdString();
