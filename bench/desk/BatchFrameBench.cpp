@@ -158,6 +158,29 @@ int main(int argc, char **argv) {
     report("idle (floor)", frameGaps([&](QEventLoop &loop) { QTimer::singleShot(floorMs, &loop, &QEventLoop::quit); }),
            double(floorMs) / 1000);
 
+    // What one repaint costs while nothing else runs: the whole window, then its larger parts.
+    const auto repaintMs = [](QWidget *w) {
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            const double cpu = threadCpuMs();
+            w->repaint();
+            times.push_back(threadCpuMs() - cpu);
+        }
+        std::sort(times.begin(), times.end());
+        return std::make_pair(times[times.size() / 2], times.back());
+    };
+    std::vector<std::pair<QString, QWidget *>> parts{{QStringLiteral("window"), &window}};
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->isVisible() && w->width() * w->height() > 40000) {
+            parts.emplace_back(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName(), w);
+        }
+    }
+    for (const auto &[name, w] : parts) {
+        const auto [median, worst] = repaintMs(w);
+        std::printf("repaint %s (%dx%d): median %.1f ms, max %.1f ms cpu\n", qPrintable(name), w->width(),
+                    w->height(), median, worst);
+    }
+
     clock.restart();
     app.tracing = !qEnvironmentVariableIsEmpty("SORVANE_BENCH_TRACE");
     const std::vector<double> gaps = frameGaps([&](QEventLoop &loop) {
