@@ -5,6 +5,7 @@
 // looked up (each lookup also waits 100 ms). The download fetches the next page while it imports
 // one, so it can stay near the floor while a page's lookups take one round of
 // PayPalDetails::Parallel; each further round adds its latency to every page.
+#include "OrderScenario.h"
 #include "RatioReporter.h"
 
 #include "SimServer.h"
@@ -39,41 +40,6 @@ public:
     void append(const QString &line) override { std::fprintf(stderr, "%s\n", qPrintable(line)); }
 };
 
-// Orders of one listing, all three hours old; the first `payPal` of every 50 were paid through PayPal.
-QJsonObject scenario(int pages, int payPal) {
-    QJsonArray orders;
-    for (int n = 0; n < pages * OrdersPerPage; ++n) {
-        QJsonObject o{{"transactionId", QString::number(100000 + n)},
-                      {"listing", 0},
-                      {"buyer", QStringLiteral("buyer%1").arg(n % 977)},
-                      {"created", "-3h"},
-                      {"paid", true},
-                      {"address", QJsonObject{{"name", "Anna Lee"},
-                                              {"street1", "12 Rue de la Paix"},
-                                              {"city", "Paris"},
-                                              {"country", "FR"},
-                                              {"postalCode", "75002"}}}};
-        if (n % OrdersPerPage >= payPal) {
-            o.insert(QStringLiteral("paymentMethod"), QStringLiteral("CreditCard"));
-        }
-        orders << o;
-    }
-    const QJsonObject account{{"userId", "shop1"},
-                              {"token", Token},
-                              {"paypal", QJsonObject{{"email", "pay@shop1.example"},
-                                                     {"apiUser", "api.shop1"},
-                                                     {"apiPassword", "pw"},
-                                                     {"apiSignature", "sig"}}},
-                              {"listings", QJsonArray{QJsonObject{{"itemId", "110000000001"},
-                                                                  {"title", "Headset"},
-                                                                  {"categoryId", "11483"},
-                                                                  {"startPrice", 12.5},
-                                                                  {"quantity", 1000000},
-                                                                  {"startTime", "-3d"}}}},
-                              {"orders", orders}};
-    return QJsonObject{{"accounts", QJsonArray{account}}};
-}
-
 struct Home {
     QTemporaryDir dir;
     std::unique_ptr<AppContext> ctx;
@@ -96,7 +62,8 @@ struct Home {
 
 bool startSim(SimServer &sim, int pages, int payPal, benchmark::State &state) {
     QString why;
-    if (!sim.start(scenario(pages, payPal), {QStringLiteral("--latency"), QString::number(LatencyMs)}, &why)) {
+    if (!sim.start(orderScenario(Token, pages * OrdersPerPage, [payPal](int n) { return n % OrdersPerPage >= payPal; }),
+                   {QStringLiteral("--latency"), QString::number(LatencyMs)}, &why)) {
         state.SkipWithError(qPrintable(why));
         return false;
     }

@@ -5,6 +5,7 @@
 // memory). A second marketplace answers every request after 100 ms, as a distant one would: 1,000
 // orders from it with their lookups against the same download without lookups, and the wall time
 // the lookups would allow if they all ran side by side as far as the engine lets them.
+#include "OrderScenario.h"
 #include "RatioReporter.h"
 
 #include "SimServer.h"
@@ -93,36 +94,6 @@ struct Home {
     }
 };
 
-QJsonObject scenario(int orderCount) {
-    QJsonArray orders;
-    for (int n = 0; n < orderCount; ++n) {
-        orders << QJsonObject{{"transactionId", QString::number(100000 + n)},
-                              {"listing", 0},
-                              {"buyer", QStringLiteral("buyer%1").arg(n % 977)},
-                              {"created", "-3h"},
-                              {"paid", true},
-                              {"address", QJsonObject{{"name", "Anna Lee"},
-                                                      {"street1", "12 Rue de la Paix"},
-                                                      {"city", "Paris"},
-                                                      {"country", "FR"},
-                                                      {"postalCode", "75002"}}}};
-    }
-    const QJsonObject account{{"userId", "shop1"},
-                              {"token", Token},
-                              {"paypal", QJsonObject{{"email", "pay@shop1.example"},
-                                                     {"apiUser", "api.shop1"},
-                                                     {"apiPassword", "pw"},
-                                                     {"apiSignature", "sig"}}},
-                              {"listings", QJsonArray{QJsonObject{{"itemId", "110000000001"},
-                                                                  {"title", "Headset"},
-                                                                  {"categoryId", "11483"},
-                                                                  {"startPrice", 12.5},
-                                                                  {"quantity", 100000},
-                                                                  {"startTime", "-3d"}}}},
-                              {"orders", orders}};
-    return QJsonObject{{"accounts", QJsonArray{account}}};
-}
-
 // What the benchmarks share: the simulator, its answers, and the rows the floors insert.
 struct Shared {
     SimServer sim;
@@ -136,8 +107,9 @@ struct Shared {
 Shared *g = nullptr;
 
 bool prepare(QString *why) {
-    if (!g->sim.start(scenario(Orders), {}, why) ||
-        !g->slowSim.start(scenario(SlowOrders), {QStringLiteral("--latency"), QString::number(LatencyMs)}, why)) {
+    if (!g->sim.start(orderScenario(Token, Orders), {}, why) ||
+        !g->slowSim.start(orderScenario(Token, SlowOrders), {QStringLiteral("--latency"), QString::number(LatencyMs)},
+                          why)) {
         return false;
     }
     Home home(&g->sim);
