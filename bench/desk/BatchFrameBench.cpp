@@ -2,8 +2,8 @@
 // SorvaneSim with a latency on every answer: a 16 ms timer on the window's thread records the gaps
 // between its ticks. The floor is the same timer on the same window left idle for 10 s, in the same
 // run. Aim: no gap of 50 ms or more while the batch runs. SORVANE_BENCH_LATENCY sets the latency in ms
-// (default 20), SORVANE_BENCH_ITEMS the number of items (default 500), SORVANE_BENCH_TRACE the slow
-// events.
+// (default 20), SORVANE_BENCH_ITEMS the number of items (default 500), SORVANE_BENCH_TRACE prints the
+// slow events and the long gaps with what the thread did in them.
 #include "SimServer.h"
 #include "TestHome.h"
 
@@ -34,6 +34,19 @@ int envInt(const char *name, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Events the window's thread handled, and whether each gap of 40 ms or more is printed with the
+// thread's CPU time and event count in it: a gap with little CPU was the machine's.
+int eventsHandled = 0;
+bool traceGaps = false;
+double handlingMs = 0;       // wall time inside the outermost events, the rest is the event loop's own
+QList<QByteArray> gapEvents; // the outermost events of the current gap
+
 // Gaps between the ticks of a 16 ms timer while the window's event loop runs, until arm's signal
 // quits it. A real event loop, not a polling one: polling would keep a core busy and slow the run.
 std::vector<double> frameGaps(const std::function<void(QEventLoop &)> &arm) {
@@ -41,12 +54,24 @@ std::vector<double> frameGaps(const std::function<void(QEventLoop &)> &arm) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    double lastCpu = threadCpuMs();
+    int lastEvents = eventsHandled;
+    double lastHandling = handlingMs;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const double cpu = threadCpuMs();
         gaps.push_back(double(now - last) / 1e6);
+        if (traceGaps && gaps.back() >= 40) {
+            std::fprintf(stderr, "gap %.1f ms: cpu %.1f ms, %d events taking %.1f ms:%s\n", gaps.back(), cpu - lastCpu,
+                         eventsHandled - lastEvents, handlingMs - lastHandling, gapEvents.join(',').constData());
+        }
+        gapEvents.clear();
+        lastHandling = handlingMs;
         last = now;
+        lastCpu = cpu;
+        lastEvents = eventsHandled;
     });
     timer.start(16);
     QEventLoop loop;
@@ -67,36 +92,56 @@ void report(const char *what, std::vector<double> gaps, double seconds) {
                 gaps.size(), gaps[gaps.size() / 2], p99, gaps.back(), static_cast<long long>(over));
 }
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 // With SORVANE_BENCH_TRACE set, each event on the window's thread that took 15 ms or more while the
 // batch runs is printed with its receiver, its wall time and the thread's CPU time: a stall that
-// took little CPU was the machine's, one that took much is the window's own work.
+// took little CPU was the machine's, one that took much is the window's own work. Below it come the
+// events it handled inside itself (paints of single widgets, nested loops) that took 1 ms or more.
 class TracingApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override {
+        ++eventsHandled;
         if (!tracing) {
             return QApplication::notify(receiver, event);
         }
-        const QByteArray receiverText =
-            QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
         const int type = event->type();
+        // Named before: the event may delete its receiver.
+        const QByteArray name = QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
         QElapsedTimer wall;
         wall.start();
         const double cpu = threadCpuMs();
+        const size_t first = m_inner.size();
+        ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
-        if (wall.elapsed() >= 15) {
-            std::fprintf(stderr, "event %d to %s: %lld ms, cpu %.1f ms\n", type, receiverText.constData(),
-                         static_cast<long long>(wall.elapsed()), threadCpuMs() - cpu);
+        --m_depth;
+        const double cpuMs = threadCpuMs() - cpu;
+        const QByteArray text =
+            name + ": " + QByteArray::number(wall.elapsed()) + " ms, cpu " + QByteArray::number(cpuMs, 'f', 1) + " ms";
+        if (m_depth > 0) {
+            if (cpuMs >= 1) {
+                m_inner.insert(m_inner.begin() + qsizetype(first),
+                               QByteArray(m_depth * 2, ' ') + "event " + QByteArray::number(type) + " to " + text);
+            }
+            return handled;
         }
+        handlingMs += double(wall.nsecsElapsed()) / 1e6;
+        if (gapEvents.size() < 40) {
+            gapEvents << ' ' + QByteArray::number(type) + ' ' + name + ' ' + QByteArray::number(wall.elapsed());
+        }
+        if (wall.elapsed() >= 15) {
+            std::fprintf(stderr, "event %d to %s\n", type, text.constData());
+            for (const QByteArray &line : m_inner) {
+                std::fprintf(stderr, "%s\n", line.constData());
+            }
+        }
+        m_inner.clear();
         return handled;
     }
     bool tracing = false;
+
+private:
+    int m_depth = 0;
+    QList<QByteArray> m_inner;
 };
 
 } // namespace
@@ -177,12 +222,13 @@ int main(int argc, char **argv) {
     }
     for (const auto &[name, w] : parts) {
         const auto [median, worst] = repaintMs(w);
-        std::printf("repaint %s (%dx%d): median %.1f ms, max %.1f ms cpu\n", qPrintable(name), w->width(),
-                    w->height(), median, worst);
+        std::printf("repaint %s (%dx%d): median %.1f ms, max %.1f ms cpu\n", qPrintable(name), w->width(), w->height(),
+                    median, worst);
     }
 
     clock.restart();
     app.tracing = !qEnvironmentVariableIsEmpty("SORVANE_BENCH_TRACE");
+    traceGaps = app.tracing;
     const std::vector<double> gaps = frameGaps([&](QEventLoop &loop) {
         QObject::connect(window.runner(), &BatchRunner::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         window.RunHint(QStringLiteral("AddItem"), QStringLiteral("上传"));
