@@ -498,7 +498,9 @@ INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT COALESCE(account_n
 GO
 CREATE TRIGGER tr_mailOutbox_counts ON sor_tab_mailOutbox AFTER INSERT, UPDATE, DELETE AS BEGIN SET NOCOUNT ON; INSERT INTO sor_tab_ListCounts (account_name, kind, n) SELECT account_name, lk_kind, SUM(d) FROM (SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, (CASE k.lk_kind WHEN 11 THEN CASE WHEN (status in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 111 THEN CASE WHEN (status='Sent') THEN 1 ELSE 0 END END) AS d FROM inserted a CROSS JOIN (SELECT 11 AS lk_kind UNION ALL SELECT 111) k UNION ALL SELECT COALESCE(a.account_name,'') AS account_name, k.lk_kind, -(CASE k.lk_kind WHEN 11 THEN CASE WHEN (status in ('NoSend','Sending','Uncertain')) THEN 1 ELSE 0 END WHEN 111 THEN CASE WHEN (status='Sent') THEN 1 ELSE 0 END END) AS d FROM deleted a CROSS JOIN (SELECT 11 AS lk_kind UNION ALL SELECT 111) k) x WHERE d<>0 GROUP BY account_name, lk_kind HAVING SUM(d)<>0; END
 GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name='ix_ListCounts_1' AND object_id=OBJECT_ID('sor_tab_ListCounts')) CREATE INDEX ix_ListCounts_1 ON sor_tab_ListCounts (kind, account_name, n)
+GO
 DELETE FROM sor_schema_version
 GO
-INSERT INTO sor_schema_version (version) VALUES (7)
+INSERT INTO sor_schema_version (version) VALUES (8)
 GO

@@ -125,6 +125,7 @@ void BM_FloorFirstScreen(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// List 101 (items waiting for their time) is empty in the generated records.
 void BM_FirstScreen(benchmark::State &state) {
     const ListKind *kind = ListKinds::find(int(state.range(0)));
     ListFilter filter;
@@ -210,7 +211,15 @@ BENCHMARK(BM_Count)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstScreen)->Arg(4)->Arg(200)->Arg(1)->Arg(-3)->Arg(42)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstScreen)
+    ->Arg(4)
+    ->Arg(200)
+    ->Arg(1)
+    ->Arg(-3)
+    ->Arg(42)
+    ->Arg(101)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AccountSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorCheckAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,7 @@
 #include "db/SchemaTables.h"
 #include "db/SeedData.h"
 #include "lists/ListCounts.h"
+#include "lists/ListKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +151,36 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
         // Built from the list kinds as they stand; a change to a kind's condition needs a step
         // that builds these again.
         statements << ListCounts::schemaStatements(dialect);
+        break;
+    case 8:
+        // A bulk write leaves the deltas' table mostly dead space after the fold, which a scan would
+        // read on every count; through this index a count reads the live rows only. SQLite keeps one
+        // row per account and kind under its unique index.
+        if (dialect.kind() != SqlDialect::Kind::Sqlite) {
+            statements << indexIfMissing(dialect, QStringLiteral("ix_ListCounts_1"), QLatin1String(ListCounts::Table),
+                                         QStringLiteral("kind, account_name, n"));
+        }
+        // The first screen of a list on the big tables, of one account and of all. PostgreSQL orders
+        // by LocalNo through an index only after equalities, and a list's IS NULL and OR conditions
+        // are none: without these it walks every record newest first, all of them when the list is
+        // empty. SQLite takes IS NULL as an equality; SQL Server's filtered indexes take no OR.
+        if (dialect.kind() == SqlDialect::Kind::PostgreSql) {
+            for (const ListKind &kind : ListKinds::all()) {
+                if (kind.accountFilter && kind.kind > 0 &&
+                    (kind.table == QLatin1String("sor_tab_GetSellerTransactions") ||
+                     kind.table == QLatin1String("sor_tab_items"))) {
+                    const QString partial = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %4");
+                    const QString condition = kind.condition(dialect.lengthFunction());
+                    statements << partial.arg(QStringLiteral("ix_list_%1").arg(kind.kind), kind.table,
+                                              QStringLiteral("account_name, LocalNo"), condition)
+                               << partial.arg(QStringLiteral("ix_list_%1_all").arg(kind.kind), kind.table,
+                                              QStringLiteral("LocalNo"), condition);
+                }
+            }
+            // The planner weighs new partial indexes by the tables' statistics.
+            statements << QStringLiteral("ANALYZE sor_tab_GetSellerTransactions")
+                       << QStringLiteral("ANALYZE sor_tab_items");
+        }
         break;
     default:
         break;

@@ -10,7 +10,7 @@
 // in one transaction that also stores the new version, so a step is either done or not at all.
 class Schema {
 public:
-    static constexpr int CurrentVersion = 7;
+    static constexpr int CurrentVersion = 8;
     static constexpr const char *VersionTable = "sor_schema_version";
 
     explicit Schema(QSqlDatabase db);

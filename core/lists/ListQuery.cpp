@@ -116,11 +116,19 @@ bool ListQuery::selectPage(QSqlQuery &query, const ListFilter &filter, int limit
     }
     const bool newestFirst = sortColumn < 0 || sortColumn >= m_kind.columns.size();
     const bool keyset = newestFirst && beforeLocalNo >= 0;
+    const QString tail = whereClause(filter) + (keyset ? QStringLiteral(" and a.LocalNo<:before") : QString()) +
+                         orderClause(sortColumn, descending) + m_dialect.page(limit, keyset ? 0 : offset);
+    QString from = m_kind.table + QStringLiteral(" a") + tail;
+    if (newestFirst && m_kind.accountFilter && !filter.account.isEmpty() &&
+        m_dialect.kind() == SqlDialect::Kind::PostgreSql) {
+        // PostgreSQL guesses an account's share of a list from the whole table and often walks every
+        // record newest first, all of them when the account has none in the list. Asked for the
+        // record numbers alone, it reads them from the list's index for one account instead.
+        from = m_kind.table + QStringLiteral(" a where a.LocalNo in (select a.LocalNo from ") + m_kind.table +
+               QStringLiteral(" a") + tail + u')' + orderClause(sortColumn, descending);
+    }
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") + m_kind.table +
-                  QStringLiteral(" a") + whereClause(filter) +
-                  (keyset ? QStringLiteral(" and a.LocalNo<:before") : QString()) +
-                  orderClause(sortColumn, descending) + m_dialect.page(limit, keyset ? 0 : offset));
+    query.prepare(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") + from);
     bind(query, filter);
     if (keyset) {
         query.bindValue(QStringLiteral(":before"), beforeLocalNo);

@@ -3,6 +3,7 @@
 #include "lists/ListQuery.h"
 #include "lists/NavigationTree.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -251,6 +252,53 @@ TEST_P(ListKindsTest, FirstScreensOfOrdersAndItemsNeedNoSort) {
                 << "kind " << kind.kind << " account " << filter.account.toStdString() << ":\n"
                 << steps.join(u'\n').toStdString();
         }
+    }
+}
+
+// PostgreSQL guesses an account's share of a list from the whole table: with an empty list, or an
+// account that has nothing in it, a first screen that walks the records newest first reads all of
+// them to find none.
+TEST_P(ListKindsTest, EmptyFirstScreensReadNoOtherRecords) {
+    if (GetParam() != Backend::PostgreSql) {
+        GTEST_SKIP() << "SQLite's plans are checked above";
+    }
+    // Every order of 'quiet' is shipped; no item waits for its time, none sold out.
+    exec(QStringLiteral("delete from sor_tab_GetSellerTransactions"));
+    exec(QStringLiteral("delete from sor_tab_items"));
+    exec(QStringLiteral("insert into sor_tab_GetSellerTransactions(LocalNo,account_name,Status,shippedtime,ItemID,"
+                        "TransactionID) select i,case when i%20=0 then 'quiet' else 'shop'||(i%20) end,'1',"
+                        "case when i%20=0 or i%3=0 then '2026-01-01' end,'I'||i,'T'||i "
+                        "from generate_series(1,40000) i"));
+    exec(QStringLiteral("insert into sor_tab_items(LocalNo,account_name,EbayStatus,Title) "
+                        "select i,'shop'||(i%20),1,'Lamp' from generate_series(1,20000) i"));
+    // As the server's autovacuum leaves the tables after a bulk import.
+    exec(QStringLiteral("vacuum analyze sor_tab_GetSellerTransactions"));
+    exec(QStringLiteral("vacuum analyze sor_tab_items"));
+    const struct {
+        int kind;
+        const char *account;
+    } cases[] = {{4, "quiet"}, {101, ""}, {101, "shop1"}, {32, ""}, {43, "quiet"}};
+    const QRegularExpression removed(QStringLiteral("Rows Removed by Filter: (\\d+)"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " account " << c.account);
+        ListFilter filter;
+        filter.account = QLatin1String(c.account);
+        QSqlQuery page(m_ctx->dm().database());
+        ASSERT_TRUE(
+            ListQuery(*ListKinds::find(c.kind), m_ctx->dm().dialect()).selectPage(page, filter, 200, 0, -1, true));
+        EXPECT_FALSE(page.next());
+        QString sql = page.lastQuery();
+        sql.replace(QLatin1String(":account"), QStringLiteral("'%1'").arg(filter.account));
+        QSqlQuery plan(m_ctx->dm().database());
+        ASSERT_TRUE(plan.exec(QStringLiteral("explain analyze ") + sql)) << plan.lastError().text().toStdString();
+        QStringList lines;
+        int read = 0;
+        while (plan.next()) {
+            lines << plan.value(0).toString();
+            const QRegularExpressionMatch m = removed.match(lines.last());
+            read += m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+        EXPECT_LT(read, 100) << lines.join(u'\n').toStdString();
     }
 }
 
