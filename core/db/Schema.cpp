@@ -181,6 +181,28 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
             statements << QStringLiteral("ANALYZE sor_tab_GetSellerTransactions")
                        << QStringLiteral("ANALYZE sor_tab_items");
         }
+        // SQLite walks the indexes of step 6 and reads each record to test the rest of a list's
+        // condition and folder: an empty list read every waiting item with its description. These carry the
+        // columns those tests read, so the walk never leaves the index; they take the old ones' place.
+        if (dialect.kind() == SqlDialect::Kind::Sqlite) {
+            for (const auto &[name, table, columns] :
+                 std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+                     {"ix_GetSellerTransactions_list4", "sor_tab_GetSellerTransactions",
+                      "Status, CommentStatus, LocalNo, shippedtime"},
+                     {"ix_GetSellerTransactions_list5", "sor_tab_GetSellerTransactions",
+                      "account_name, Status, CommentStatus, LocalNo, shippedtime"},
+                     {"ix_items_list3", "sor_tab_items",
+                      "EbayStatus, LocalNo, ScheduleTime, QuantitySold, Quantity, MenuID"},
+                     {"ix_items_list4", "sor_tab_items",
+                      "account_name, EbayStatus, LocalNo, ScheduleTime, QuantitySold, Quantity, MenuID"}}) {
+                statements << indexIfMissing(dialect, QLatin1String(name), QLatin1String(table),
+                                             QLatin1String(columns));
+            }
+            for (const char *old : {"ix_GetSellerTransactions_list1", "ix_GetSellerTransactions_list2",
+                                    "ix_items_list1", "ix_items_list2"}) {
+                statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(old));
+            }
+        }
         break;
     default:
         break;
