@@ -260,7 +260,7 @@ TEST_P(ListKindsTest, FirstScreensOfOrdersAndItemsNeedNoSort) {
 // them to find none.
 TEST_P(ListKindsTest, EmptyFirstScreensReadNoOtherRecords) {
     if (GetParam() != Backend::PostgreSql) {
-        GTEST_SKIP() << "SQLite's plans are checked above";
+        GTEST_SKIP() << "SQLite's planner takes IS NULL as an equality; desk_bench times its empty lists";
     }
     // Every order of 'quiet' is shipped; no item waits for its time, none sold out.
     exec(QStringLiteral("delete from sor_tab_GetSellerTransactions"));
