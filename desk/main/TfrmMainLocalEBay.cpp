@@ -601,7 +601,8 @@ void TfrmMainLocalEBay::RunHint(const QString &hint, const QString &caption) {
         ListingRouter listing(m_ctx, m_prompter, this);
         connect(&listing, &ListingRouter::listChanged, this, &TfrmMainLocalEBay::LoadList);
         connect(&listing, &ListingRouter::accountsChanged, this, &TfrmMainLocalEBay::refillAccountList);
-        listing.route(hint, {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }});
+        listing.route(hint,
+                      {m_nodeKind, selectedRecord(), [this] { return checkedRecords(); }, AccountList->currentText()});
         return;
     }
     if (m_afterSale->route(
