@@ -182,8 +182,9 @@ QStringList Schema::stepStatements(int step, const SqlDialect &dialect) {
                        << QStringLiteral("ANALYZE sor_tab_items");
         }
         // SQLite walks the indexes of step 6 and reads each record to test the rest of a list's
-        // condition and folder: an empty list read every waiting item with its description. These carry the
-        // columns those tests read, so the walk never leaves the index; they take the old ones' place.
+        // condition and folder: an empty list read every waiting item with its description. These
+        // carry the columns those tests read, so a walk reads only the records in the list; they take
+        // the old ones' place.
         if (dialect.kind() == SqlDialect::Kind::Sqlite) {
             for (const auto &[name, table, columns] :
                  std::initializer_list<std::tuple<const char *, const char *, const char *>>{
