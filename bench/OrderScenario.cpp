@@ -1,6 +1,10 @@
 #include "OrderScenario.h"
 
+#include "SimServer.h"
+
+#include <QDir>
 #include <QJsonArray>
+#include <QSqlQuery>
 
 QJsonObject orderScenario(const QString &token, int orderCount, const std::function<bool(int)> &cardPaid) {
     QJsonArray orders;
@@ -34,4 +38,20 @@ QJsonObject orderScenario(const QString &token, int orderCount, const std::funct
                                                                   {"startTime", "-3d"}}}},
                               {"orders", orders}};
     return QJsonObject{{"accounts", QJsonArray{account}}};
+}
+
+SellerHome::SellerHome(const QString &token, const SimServer *sim) {
+    if (sim) {
+        SimServer::configure(QDir(dir.path()).filePath(QStringLiteral("SorConfig.ini")), *sim);
+    }
+    ctx = std::make_unique<AppContext>(ProgramHome(dir.path()));
+    StartDatabase(*ctx, nullptr);
+    QSqlQuery q(ctx->dm().database());
+    q.prepare(QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token,PayPalAPIUserName,"
+                             "PayPalAPIPassword,PayPalAPISignature) values('shop1',:token,'api.shop1','pw','sig')"));
+    q.bindValue(QStringLiteral(":token"), token);
+    q.exec();
+    LoadAccount(*ctx, QStringLiteral("shop1"));
+    ctx->Session.site_id = QStringLiteral("0");
+    ctx->Session.site = QStringLiteral("US");
 }

@@ -32,38 +32,16 @@
 namespace {
 
 constexpr int LatencyMs = 100;
-constexpr int OrdersPerPage = 50;
-const QString Token = QStringLiteral("BENCH-TOKEN");
 
-class QuietLog : public RunLog {
-public:
-    void append(const QString &line) override { std::fprintf(stderr, "%s\n", qPrintable(line)); }
-};
-
-struct Home {
-    QTemporaryDir dir;
-    std::unique_ptr<AppContext> ctx;
-
-    explicit Home(const SimServer &sim) {
-        SimServer::configure(QDir(dir.path()).filePath(QStringLiteral("SorConfig.ini")), sim);
-        ctx = std::make_unique<AppContext>(ProgramHome(dir.path()));
-        StartDatabase(*ctx, nullptr);
-        QSqlQuery q(ctx->dm().database());
-        q.prepare(
-            QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token,PayPalAPIUserName,"
-                           "PayPalAPIPassword,PayPalAPISignature) values('shop1',:token,'api.shop1','pw','sig')"));
-        q.bindValue(QStringLiteral(":token"), Token);
-        q.exec();
-        LoadAccount(*ctx, QStringLiteral("shop1"));
-        ctx->Session.site_id = QStringLiteral("0");
-        ctx->Session.site = QStringLiteral("US");
-    }
+struct Home : SellerHome {
+    explicit Home(const SimServer &sim) : SellerHome(BenchToken, &sim) {}
 };
 
 bool startSim(SimServer &sim, int pages, int payPal, benchmark::State &state) {
     QString why;
-    if (!sim.start(orderScenario(Token, pages * OrdersPerPage, [payPal](int n) { return n % OrdersPerPage >= payPal; }),
-                   {QStringLiteral("--latency"), QString::number(LatencyMs)}, &why)) {
+    if (!sim.start(
+            orderScenario(BenchToken, pages * OrdersPerPage, [payPal](int n) { return n % OrdersPerPage >= payPal; }),
+            {QStringLiteral("--latency"), QString::number(LatencyMs)}, &why)) {
         state.SkipWithError(qPrintable(why));
         return false;
     }
@@ -97,7 +75,7 @@ void BM_PageFloor(benchmark::State &state) {
                                "<IncludeContainingOrder>true</IncludeContainingOrder><IncludeFinalValueFee>true"
                                "</IncludeFinalValueFee><Pagination><EntriesPerPage>%2</EntriesPerPage><PageNumber>"
                                "%3</PageNumber></Pagination></GetSellerTransactionsRequest>")
-                    .arg(Token)
+                    .arg(BenchToken)
                     .arg(OrdersPerPage)
                     .arg(page)
                     .arg(from, to)

@@ -33,13 +33,6 @@ namespace {
 constexpr int Orders = 10000;
 constexpr int SlowOrders = 1000;
 constexpr int LatencyMs = 100;
-constexpr int OrdersPerPage = 50;
-const QString Token = QStringLiteral("BENCH-TOKEN");
-
-class QuietLog : public RunLog {
-public:
-    void append(const QString &line) override { std::fprintf(stderr, "%s\n", qPrintable(line)); }
-};
 
 // Keeps every answer, and hands it on to the importer when there is one.
 class KeepAnswers : public ResponseHandler {
@@ -61,26 +54,8 @@ private:
 };
 
 // A program folder pointed at the simulator, with the seller's account.
-struct Home {
-    QTemporaryDir dir;
-    std::unique_ptr<AppContext> ctx;
-
-    explicit Home(const SimServer *sim) {
-        if (sim) {
-            SimServer::configure(QDir(dir.path()).filePath(QStringLiteral("SorConfig.ini")), *sim);
-        }
-        ctx = std::make_unique<AppContext>(ProgramHome(dir.path()));
-        StartDatabase(*ctx, nullptr);
-        QSqlQuery q(ctx->dm().database());
-        q.prepare(
-            QStringLiteral("insert into sor_tab_eBayAccounts(account_name,token,PayPalAPIUserName,"
-                           "PayPalAPIPassword,PayPalAPISignature) values('shop1',:token,'api.shop1','pw','sig')"));
-        q.bindValue(QStringLiteral(":token"), Token);
-        q.exec();
-        LoadAccount(*ctx, QStringLiteral("shop1"));
-        ctx->Session.site_id = QStringLiteral("0");
-        ctx->Session.site = QStringLiteral("US");
-    }
+struct Home : SellerHome {
+    explicit Home(const SimServer *sim) : SellerHome(BenchToken, sim) {}
 
     int call(const QString &callName, ResponseHandler &handler) {
         QuietLog log;
@@ -107,9 +82,9 @@ struct Shared {
 Shared *g = nullptr;
 
 bool prepare(QString *why) {
-    if (!g->sim.start(orderScenario(Token, Orders), {}, why) ||
-        !g->slowSim.start(orderScenario(Token, SlowOrders), {QStringLiteral("--latency"), QString::number(LatencyMs)},
-                          why)) {
+    if (!g->sim.start(orderScenario(BenchToken, Orders), {}, why) ||
+        !g->slowSim.start(orderScenario(BenchToken, SlowOrders),
+                          {QStringLiteral("--latency"), QString::number(LatencyMs)}, why)) {
         return false;
     }
     Home home(&g->sim);
